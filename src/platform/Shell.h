@@ -1,0 +1,24 @@
+#pragma once
+// Shell services: shortcut targets, item-ID lists, special folders.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace korvane::platform {
+
+class Shell {
+ public:
+  virtual ~Shell() = default;
+  // IPersistFile::Load then IShellLinkW::GetPath: the target's file-system path; false when the
+  // shortcut cannot be read or its target is not in the file system.
+  virtual bool shortcutTarget(std::u16string_view linkPath, std::u16string& target) = 0;
+  // SHGetPathFromIDListW over a serialised item-ID list (ending with its two zero bytes or with
+  // the span): false for virtual items.
+  virtual bool pathFromIdList(std::span<const std::uint8_t> idList, std::u16string& path) = 0;
+  // SHGetSpecialFolderPathW(csidl, no create): false when the folder is unknown.
+  virtual bool specialFolderPath(int csidl, std::u16string& path) = 0;
+};
+
+}  // namespace korvane::platform
