@@ -1,0 +1,208 @@
+#include "platform/image/ImageFileSystem.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <vector>
+
+#include "platform/image/HostPaths.h"
+#include "platform/image/WildcardMatch.h"
+#include "support/Text.h"
+#include "support/TimeConvert.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace korvane::platform::image {
+namespace {
+
+FileTime fileTimeOfUnix(std::int64_t seconds, std::int64_t nanoseconds) {
+  const std::int64_t ticks = (seconds + 11644473600LL) * 10000000LL + nanoseconds / 100;
+  return ticks > 0 ? static_cast<FileTime>(ticks) : 0;
+}
+
+// Directory entries come back in NTFS's order: names compared after folding to upper case.
+bool ntfsOrder(const FindRecord& a, const FindRecord& b) {
+  const std::size_t n = std::min(a.name.size(), b.name.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    auto up = [](char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; };
+    const char16_t x = up(a.name[i]), y = up(b.name[i]);
+    if (x != y) return x < y;
+  }
+  return a.name.size() < b.name.size();
+}
+
+class ListedSearch final : public FileSearch {
+ public:
+  explicit ListedSearch(std::vector<FindRecord> records) : records_(std::move(records)) {}
+  bool next(FindRecord& record) override {
+    if (position_ >= records_.size()) return false;
+    record = records_[position_++];
+    return true;
+  }
+
+ private:
+  std::vector<FindRecord> records_;
+  std::size_t position_ = 1;  // the first one went out with findFirst
+};
+
+class BufferView final : public MappedView {
+ public:
+  explicit BufferView(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  std::span<const std::uint8_t> bytes() const override { return bytes_; }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+};
+
+#ifndef _WIN32
+class PosixMappedView final : public MappedView {
+ public:
+  PosixMappedView(void* data, std::size_t size) : data_(data), size_(size) {}
+  ~PosixMappedView() override { munmap(data_, size_); }
+  std::span<const std::uint8_t> bytes() const override { return {static_cast<const std::uint8_t*>(data_), size_}; }
+
+ private:
+  void* data_;
+  std::size_t size_;
+};
+#endif
+
+class StreamOutput final : public OutputFile {
+ public:
+  explicit StreamOutput(std::FILE* file, bool owned) : file_(file), owned_(owned) {}
+  ~StreamOutput() override {
+    if (owned_) std::fclose(file_);
+    else std::fflush(file_);
+  }
+  bool write(const void* data, std::size_t count) override {
+    return count == 0 || std::fwrite(data, 1, count, file_) == count;
+  }
+
+ private:
+  std::FILE* file_;
+  bool owned_;
+};
+
+}  // namespace
+
+bool findRecordOf(const fs::path& path, FindRecord& record) {
+  std::error_code ec;
+  const auto status = fs::status(path, ec);
+  if (ec || !fs::exists(status)) return false;
+  record = FindRecord{};
+  record.name = hostName(path.filename());
+  const bool folder = fs::is_directory(status);
+  record.attributes = folder ? file_attribute::directory : file_attribute::archive;
+  if ((status.permissions() & fs::perms::owner_write) == fs::perms::none) record.attributes |= file_attribute::readOnly;
+  if (!folder) record.size = fs::file_size(path, ec);
+#ifndef _WIN32
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    record.lastWriteTime = fileTimeOfUnix(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+    record.lastAccessTime = fileTimeOfUnix(st.st_atim.tv_sec, st.st_atim.tv_nsec);
+    record.creationTime = fileTimeOfUnix(st.st_ctim.tv_sec, st.st_ctim.tv_nsec);
+  }
+#else
+  const auto written = fs::last_write_time(path, ec);
+  if (!ec) {
+    const auto since1601 = written.time_since_epoch().count();  // file_clock counts from 1601 on Windows
+    record.lastWriteTime = record.lastAccessTime = record.creationTime = static_cast<FileTime>(since1601);
+  }
+#endif
+  return true;
+}
+
+std::unique_ptr<MappedView> mapHostFile(const fs::path& path) {
+#ifndef _WIN32
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  void* data = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+  ::close(fd);
+  if (data == MAP_FAILED) return nullptr;
+  return std::make_unique<PosixMappedView>(data, static_cast<std::size_t>(st.st_size));
+#else
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return nullptr;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return nullptr;
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.empty()) return nullptr;
+  return std::make_unique<BufferView>(std::move(bytes));
+#endif
+}
+
+std::unique_ptr<OutputFile> createHostFile(const fs::path& path, std::uint32_t& error) {
+#ifdef _WIN32
+  std::FILE* file = _wfopen(path.c_str(), L"wb");
+#else
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+#endif
+  if (file == nullptr) {
+    error = errno == ENOENT ? win_error::pathNotFound : win_error::accessDenied;
+    return nullptr;
+  }
+  error = win_error::success;
+  return std::make_unique<StreamOutput>(file, true);
+}
+
+std::unique_ptr<OutputFile> hostStandardOutput() { return std::make_unique<StreamOutput>(stdout, false); }
+
+std::unique_ptr<FileSearch> ImageFileSystem::findFirst(std::u16string_view pattern, FindRecord& first) {
+  const auto slash = pattern.find_last_of(u"\\/");
+  const std::u16string_view folderPath = slash == std::u16string_view::npos ? u"" : pattern.substr(0, slash);
+  const std::u16string_view wildcard = slash == std::u16string_view::npos ? pattern : pattern.substr(slash + 1);
+  const auto folder = root_->resolve(folderPath);
+  std::error_code ec;
+  if (!folder || !fs::is_directory(*folder, ec) || wildcard.empty()) return nullptr;
+
+  std::vector<FindRecord> records;
+  for (fs::directory_iterator it(*folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::u16string name = hostName(it->path().filename());
+    if (!matchesWildcard(wildcard, name)) continue;
+    FindRecord record;
+    if (findRecordOf(it->path(), record)) records.push_back(std::move(record));
+  }
+  std::sort(records.begin(), records.end(), ntfsOrder);
+  if (records.empty()) return nullptr;
+  first = records.front();
+  return std::make_unique<ListedSearch>(std::move(records));
+}
+
+bool ImageFileSystem::attributes(std::u16string_view path, std::uint32_t& attributes) {
+  const auto host = root_->resolve(path);
+  FindRecord record;
+  if (!host || !findRecordOf(*host, record)) return false;
+  attributes = record.attributes;
+  return true;
+}
+
+std::unique_ptr<MappedView> ImageFileSystem::mapReadOnly(std::u16string_view path) {
+  const auto host = root_->resolve(path);
+  return host ? mapHostFile(*host) : nullptr;
+}
+
+std::unique_ptr<OutputFile> ImageFileSystem::createForWriting(std::u16string_view path, std::uint32_t& error) {
+  return createHostFile(hostPath(path), error);
+}
+
+std::unique_ptr<OutputFile> ImageFileSystem::standardOutput() { return hostStandardOutput(); }
+
+bool ImageFileSystem::deleteFile(std::u16string_view path) {
+  std::error_code ec;
+  return fs::remove(hostPath(path), ec);
+}
+
+}  // namespace korvane::platform::image

@@ -1,0 +1,54 @@
+#include "support/Time.h"
+
+#include "platform/Platform.h"
+#include "support/TimeConvert.h"
+
+namespace korvane {
+
+FileTime unixTimeToFileTime(std::uint32_t seconds) {
+  return kFileTimeOf1970 + static_cast<FileTime>(seconds) * kTicksPerSecond;
+}
+
+void addSeconds(FileTime& time, std::int32_t seconds) {
+  time += static_cast<FileTime>(static_cast<std::int64_t>(seconds) * static_cast<std::int64_t>(kTicksPerSecond));
+}
+
+FileTime utcToLocal(FileTime utc) {
+  auto& service = *platform::current().time;
+  if (const auto fields = calendarOfFileTime(utc)) {
+    SystemTime local;
+    if (service.utcToLocal(*fields, local)) {
+      if (const auto converted = fileTimeOfCalendar(local)) return *converted;
+    }
+  }
+  return service.utcToLocalNowOffset(utc);
+}
+
+FileTime localToUtc(FileTime local) {
+  auto& service = *platform::current().time;
+  if (const auto fields = calendarOfFileTime(local)) {
+    SystemTime utc;
+    if (service.localToUtc(*fields, utc)) {
+      if (const auto converted = fileTimeOfCalendar(utc)) return *converted;
+    }
+  }
+  return service.localToUtcNowOffset(local);
+}
+
+std::u16string formatDateTime(FileTime time) {
+  if (time == 0) return {};
+  const auto fields = calendarOfFileTime(time);
+  if (!fields || fields->year <= 1985) return {};
+  auto& service = *platform::current().time;
+  std::u16string date = service.formatShortDate(*fields).substr(0, 127);
+  std::u16string clock = service.formatTime(*fields).substr(0, 127);
+  return date + u" " + clock;
+}
+
+std::u16string timeText(FileTime utc, bool showInGmt) {
+  return formatDateTime(showInGmt ? utc : utcToLocal(utc));
+}
+
+FileTime now() { return platform::current().clock->now(); }
+
+}  // namespace korvane

@@ -1,0 +1,78 @@
+#include "support/Time.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/Platform.h"
+#include "platform/image/PosixTime.h"
+#include "support/TimeConvert.h"
+
+namespace korvane {
+namespace {
+
+FileTime at(std::uint16_t y, std::uint16_t mo, std::uint16_t d, std::uint16_t h, std::uint16_t mi) {
+  SystemTime t;
+  t.year = y, t.month = mo, t.day = d, t.hour = h, t.minute = mi;
+  return *fileTimeOfCalendar(t);
+}
+
+TEST(Time, ConversionsFromUnixSecondsAndOffsets) {
+  EXPECT_EQ(unixTimeToFileTime(0), 116444736000000000ULL);
+  EXPECT_EQ(unixTimeToFileTime(86400), 116444736000000000ULL + 864000000000ULL);
+  EXPECT_EQ(unixTimeToFileTime(0x80000000u), at(2038, 1, 19, 3, 14) + 8 * kTicksPerSecond);  // after 2038, not 1901
+  FileTime t = at(2020, 5, 1, 12, 0);
+  addSeconds(t, -3600);
+  EXPECT_EQ(t, at(2020, 5, 1, 11, 0));
+}
+
+TEST(Time, CalendarRoundTripAndLimits) {
+  EXPECT_EQ(fileTimeOfCalendar(fileTimeToCalendar(at(2024, 2, 29, 23, 59))), at(2024, 2, 29, 23, 59));
+  SystemTime bad;
+  bad.year = 2023, bad.month = 2, bad.day = 29;
+  EXPECT_FALSE(fileTimeOfCalendar(bad));
+  bad.year = 1600, bad.day = 1;
+  EXPECT_FALSE(fileTimeOfCalendar(bad));
+  EXPECT_FALSE(calendarOfFileTime(0x8000000000000000ULL));
+  EXPECT_EQ(fileTimeToCalendar(0).dayOfWeek, 1);  // 1601-01-01 was a Monday
+}
+
+class ZoneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* old = std::getenv("TZ");
+    saved_ = old ? old : "";
+    hadTz_ = old != nullptr;
+    setenv("TZ", "Europe/Berlin", 1);
+    platform_.emplace(platform::Platform{.time = std::make_shared<platform::image::PosixTimeService>()});
+  }
+  void TearDown() override {
+    platform_.reset();
+    if (hadTz_) setenv("TZ", saved_.c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
+  }
+  std::string saved_;
+  bool hadTz_ = false;
+  std::optional<platform::ScopedPlatform> platform_;
+};
+
+#ifndef _WIN32
+TEST_F(ZoneTest, TimeTextUsesTheOffsetOfThatDate) {
+  EXPECT_EQ(timeText(at(2021, 7, 1, 12, 0), false), u"2021-07-01 14:00:00");  // summer: +2
+  EXPECT_EQ(timeText(at(2021, 1, 1, 12, 0), false), u"2021-01-01 13:00:00");  // winter: +1
+  EXPECT_EQ(timeText(at(2021, 7, 1, 12, 0), true), u"2021-07-01 12:00:00");   // GMT switch
+  EXPECT_EQ(localToUtc(at(2021, 7, 1, 14, 0)), at(2021, 7, 1, 12, 0));
+  EXPECT_EQ(localToUtc(at(2021, 1, 1, 13, 0)), at(2021, 1, 1, 12, 0));
+}
+#endif
+
+TEST(Time, ImplausibleTimesShowEmpty) {
+  EXPECT_EQ(timeText(0, true), u"");
+  EXPECT_EQ(timeText(at(1985, 12, 31, 23, 59), true), u"");
+  EXPECT_EQ(timeText(at(1986, 1, 1, 0, 0), true), u"1986-01-01 00:00:00");
+  EXPECT_EQ(formatDateTime(0xFFFFFFFFFFFFFFFFULL), u"");
+}
+
+}  // namespace
+}  // namespace korvane
