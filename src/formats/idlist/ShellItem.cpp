@@ -1,0 +1,103 @@
+#include "formats/idlist/ShellItem.h"
+
+#include <vector>
+
+#include "formats/idlist/ExtensionBlock.h"
+#include "support/Text.h"
+
+namespace korvane::formats::idlist {
+namespace {
+
+constexpr std::uint8_t kClassRootFolder = 0x1F;
+constexpr std::uint8_t kClassVolumeFolder = 0x2E;
+constexpr std::uint8_t kClassDelegate = 0x74;
+constexpr std::uint32_t kPropertyViewSignature = 0x23FEBBEE;
+// The class of the shell's delegate folders; an item naming it carries the real class after it.
+constexpr const char* kDelegateFolderClass = "{5E591A74-DF96-48D3-8D67-1733BCEE28BA}";
+
+// NUL-terminated 8-bit text in the ANSI code page, bounded by the view.
+std::u16string ansiz(ByteView view, std::size_t offset, std::size_t* end = nullptr) {
+  std::size_t stop = offset;
+  while (stop < view.size() && view.data()[stop] != 0) ++stop;
+  if (end) *end = stop < view.size() ? stop + 1 : stop;
+  if (offset >= view.size()) return {};
+  return fromWindows1252(view.bytes().subspan(offset, stop - offset));
+}
+
+// The drive of a volume item: "C:" or "C:\" at offset 3, given back as "C:\".
+std::u16string volumeText(ByteView item) {
+  const std::u16string text = ansiz(item, 3);
+  const bool letter = text.size() >= 2 && ((text[0] >= u'A' && text[0] <= u'Z') || (text[0] >= u'a' && text[0] <= u'z'));
+  if (!letter || text[1] != u':') return {};
+  if (text.size() == 2) return text + u"\\";
+  if (text.size() == 3 && text[2] == u'\\') return text;
+  return {};
+}
+
+void readFileEntry(ByteView item, std::size_t base, std::uint8_t classType, ShellItem& out) {
+  // base+0 file size, base+4 FAT date and time, base+8 attributes, base+10 primary name.
+  out.kind = ItemKind::FileEntry;
+  out.attributes = item.u16(base + 8).value_or(0);
+  std::size_t nameEnd = base + 10;
+  if (classType & 0x04) {
+    out.shortName = item.utf16z(base + 10);
+    nameEnd = base + 10 + 2 * (out.shortName.size() + 1);
+  } else {
+    out.shortName = ansiz(item, base + 10, &nameEnd);
+  }
+  out.longName = fileEntryLongName(item, nameEnd).value_or(u"");
+}
+
+}  // namespace
+
+ShellItem readShellItem(ByteView item) {
+  ShellItem out;
+  const auto classType = item.u8(2);
+  if (!classType) return out;
+  out.classType = *classType;
+  const std::uint8_t type = *classType;
+
+  if (type == kClassRootFolder) {
+    if ((out.folder = Guid::read(item, 4))) out.kind = ItemKind::RootFolder;
+  } else if (type == kClassVolumeFolder) {
+    out.folder = Guid::read(item, 4);
+    // Delegate form: the delegate class at 20, the folder's own class at 36.
+    const auto delegate = Guid::read(item, 20);
+    if (delegate && *delegate == *Guid::parse(kDelegateFolderClass)) out.folder = Guid::read(item, 36);
+    if (out.folder) out.kind = ItemKind::VolumeFolder;
+  } else if ((type & 0xF0) == 0x20) {
+    out.volume = volumeText(item);
+    if (!out.volume.empty()) out.kind = ItemKind::Volume;
+  } else if ((type & 0x70) == 0x30) {
+    // Some writers set the high bit (0xB1).
+    readFileEntry(item, 4, type, out);
+  } else if ((type & 0x70) == 0x40) {
+    // 3 flags, 4 unknown, 5 the location.
+    out.location = ansiz(item, 5);
+    if (!out.location.empty()) out.kind = ItemKind::Network;
+  } else if (type == kClassDelegate && item.matches(6, "CFSF")) {
+    // A file-system item wrapped by a delegate folder: its own class type at 12, then the
+    // file entry's fields from 14 on.
+    const std::uint8_t inner = item.u8(12).value_or(0);
+    if ((inner & 0xF0) == 0x30) {
+      readFileEntry(item, 14, inner, out);
+      out.classType = type;
+    }
+  } else if (type == 0x00 && item.u32(6) == kPropertyViewSignature) {
+    // 4 data size, 6 signature, 10 reserved, 12 identifier size, 14 the known folder.
+    if (item.u16(12) == 16 && (out.folder = Guid::read(item, 14))) out.kind = ItemKind::PropertyView;
+  }
+  return out;
+}
+
+std::u16string itemDisplayName(ByteView item) {
+  const ShellItem shell = readShellItem(item);
+  switch (shell.kind) {
+    case ItemKind::FileEntry: return shell.name();
+    case ItemKind::Volume: return shell.volume;
+    case ItemKind::Network: return shell.location;
+    default: return {};
+  }
+}
+
+}  // namespace korvane::formats::idlist
