@@ -1,0 +1,186 @@
+#include "formats/regf/Hive.h"
+
+#include <algorithm>
+
+#include "formats/regf/SubkeyList.h"
+
+namespace korvane::formats::regf {
+namespace {
+
+constexpr std::size_t maxWalkDepth = 512;
+// The smallest key node cell: the size field, 76 bytes of fields, padding to 8.
+constexpr std::size_t smallestKeyCell = 80;
+
+// The next component of a backslash-separated path, skipping empty ones; false at the end.
+bool nextComponent(std::u16string_view& path, std::u16string_view& component) {
+  while (!path.empty() && path.front() == u'\\') path.remove_prefix(1);
+  if (path.empty()) return false;
+  const std::size_t end = std::min(path.find(u'\\'), path.size());
+  component = path.substr(0, end);
+  path.remove_prefix(end);
+  return true;
+}
+
+}  // namespace
+
+const char* describe(HiveError error) {
+  switch (error) {
+    case HiveError::TooSmall:
+      return "too small to be a registry hive";
+    case HiveError::NotAHive:
+      return "not a registry hive (no regf signature)";
+    case HiveError::TransactionLog:
+      return "a registry transaction log, not a hive";
+    case HiveError::UnsupportedVersion:
+      return "unsupported registry hive version";
+    case HiveError::BadRootKey:
+      return "the hive's root key is damaged";
+  }
+  return "unreadable registry hive";
+}
+
+std::optional<Hive> Hive::open(Bytes bytes, HiveError* error) {
+  auto fail = [&](HiveError why) -> std::optional<Hive> {
+    if (error) *error = why;
+    return std::nullopt;
+  };
+  const ByteView view(bytes);
+  const auto base = readBaseBlock(view);
+  if (!base) return fail(view.size() < logBaseBlockSize ? HiveError::TooSmall : HiveError::NotAHive);
+  if (base->fileType != file_type::primary) return fail(HiveError::TransactionLog);
+  if (base->majorVersion != 1 || base->minorVersion < 3 || base->minorVersion > 6)
+    return fail(HiveError::UnsupportedVersion);
+  if (view.size() <= baseBlockSize) return fail(HiveError::TooSmall);
+
+  // A base block whose checksum fails cannot be trusted for the size of the hive bins; the
+  // file's own size bounds them either way.
+  std::size_t binsSize = view.size() - baseBlockSize;
+  if (base->checksumValid) binsSize = std::min<std::size_t>(binsSize, base->hiveBinsSize);
+  Hive hive;
+  hive.base_ = *base;
+  hive.hive_.cells = Cells(*view.sub(baseBlockSize, binsSize));
+  hive.hive_.minorVersion = base->minorVersion;
+  if (!hive.keyAt(base->rootCell)) return fail(HiveError::BadRootKey);
+  return hive;
+}
+
+std::optional<Key> Hive::keyAt(std::uint32_t cell) const {
+  const auto data = hive_.cells.cell(cell);
+  if (!data) return std::nullopt;
+  const auto node = readKeyNode(*data);
+  if (!node) return std::nullopt;
+  return Key(hive_, cell, *node);
+}
+
+std::u16string Key::className() const {
+  if (nk_.classNameLength == 0) return {};
+  const auto cell = hive_.cells.cell(nk_.className);
+  if (!cell) return {};
+  const auto bytes = cell->sub(0, nk_.classNameLength);
+  if (!bytes) return {};
+  return decodeName(*bytes, false);
+}
+
+std::vector<std::uint32_t> Key::subkeyCells() const {
+  std::vector<std::uint32_t> cells;
+  if (nk_.subkeyCount == 0) return cells;
+  appendSubkeyCells(hive_.cells, nk_.subkeyList, nk_.subkeyCount, cells);
+  return cells;
+}
+
+std::vector<Key> Key::subkeys() const {
+  std::vector<Key> keys;
+  const std::vector<std::uint32_t> cells = subkeyCells();
+  keys.reserve(cells.size());
+  for (const std::uint32_t cell : cells) {
+    const auto data = hive_.cells.cell(cell);
+    if (!data) continue;
+    if (const auto node = readKeyNode(*data)) keys.push_back(Key(hive_, cell, *node));
+  }
+  return keys;
+}
+
+std::optional<Key> Key::subkey(std::u16string_view name) const {
+  for (const std::uint32_t cell : subkeyCells()) {
+    const auto data = hive_.cells.cell(cell);
+    if (!data) continue;
+    const auto node = readKeyNode(*data);
+    if (node && node->nameEqualsNoCase(name)) return Key(hive_, cell, *node);
+  }
+  return std::nullopt;
+}
+
+std::optional<Key> Key::openPath(std::u16string_view path) const {
+  std::optional<Key> key = *this;
+  std::u16string_view component;
+  while (key && nextComponent(path, component)) key = key->subkey(component);
+  return key;
+}
+
+template <typename Visit>
+void Key::forEachValueCell(Visit&& visit) const {
+  if (nk_.valueCount == 0) return;
+  const auto list = hive_.cells.cell(nk_.valueList);
+  if (!list) return;
+  const std::size_t count = std::min<std::size_t>(nk_.valueCount, list->size() / 4);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint32_t cell = *list->u32(i * 4);
+    const auto data = hive_.cells.cell(cell);
+    if (!data) continue;
+    const auto vk = readKeyValue(*data);
+    if (vk && !visit(Value(hive_, cell, *vk))) return;
+  }
+}
+
+std::vector<Value> Key::values() const {
+  std::vector<Value> values;
+  forEachValueCell([&](const Value& value) {
+    values.push_back(value);
+    return true;
+  });
+  return values;
+}
+
+std::optional<Value> Key::value(std::u16string_view name) const {
+  std::optional<Value> found;
+  forEachValueCell([&](const Value& value) {
+    if (value.nameEqualsNoCase(name)) found = value;
+    return !found;
+  });
+  return found;
+}
+
+void walkKeys(const Key& root, const std::function<bool(const Key& key, std::u16string_view path)>& visit) {
+  struct Level {
+    std::vector<Key> children;
+    std::size_t next = 0;
+    std::size_t pathLength = 0;  // the parent's path length
+  };
+  std::u16string path;
+  std::vector<std::uint32_t> ancestors{root.cell()};
+  std::vector<Level> stack;
+  std::size_t budget = root.hive().cells.size() / smallestKeyCell + 1;
+
+  if (!visit(root, path)) return;
+  stack.push_back({root.subkeys(), 0, 0});
+  while (!stack.empty()) {
+    Level& level = stack.back();
+    if (level.next == level.children.size()) {
+      stack.pop_back();
+      ancestors.pop_back();
+      continue;
+    }
+    const Key key = level.children[level.next++];
+    if (std::find(ancestors.begin(), ancestors.end(), key.cell()) != ancestors.end()) continue;
+    if (budget-- == 0) return;
+    path.resize(level.pathLength);
+    if (!path.empty()) path += u'\\';
+    path += key.name();
+    if (!visit(key, path)) return;
+    if (stack.size() >= maxWalkDepth) continue;
+    stack.push_back({key.subkeys(), 0, path.size()});
+    ancestors.push_back(key.cell());
+  }
+}
+
+}  // namespace korvane::formats::regf

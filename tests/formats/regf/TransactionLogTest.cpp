@@ -1,0 +1,133 @@
+#include "formats/regf/TransactionLog.h"
+
+#include <gtest/gtest.h>
+
+#include "HiveDump.h"
+#include "formats/regf/Marvin32.h"
+
+namespace korvane::formats::regf {
+namespace {
+
+std::filesystem::path yarpHives() { return testing::corpusRoot() / "registry" / "msuhanov__yarp" / "hives_for_tests"; }
+
+// Windows's own replay is the oracle: the hive after our replay must read exactly as the
+// copy Windows wrote after replaying the same logs.
+TEST(TransactionLog, ReplayReadsExactlyAsWindowsRecoveredIt) {
+  KORVANE_REQUIRE_CORPUS();
+  struct Case {
+    const char* hive;
+    const char* recoveredByWindows;
+    std::vector<std::size_t> logsApplied;
+  };
+  for (const Case& c : {Case{"NewDirtyHive1/NewDirtyHive", "NewDirtyHive1/RecoveredHive_Windows10", {1, 2}},
+                        Case{"OldDirtyHive/OldDirtyHive", "OldDirtyHive/RecoveredHive_Windows7", {1}},
+                        // The same write with a damaged base block in the hive: the log's copy stands in.
+                        Case{"BadBaseBlockHive/BadBaseBlockHive", "OldDirtyHive/RecoveredHive_Windows7", {1}}}) {
+    SCOPED_TRACE(c.hive);
+    const auto hiveBytes = testing::readFileBytes(yarpHives() / c.hive);
+    const auto logs = readLogsBeside(yarpHives() / c.hive);
+    const auto recovered = replayTransactionLogs(hiveBytes, spansOf(logs));
+    ASSERT_TRUE(recovered);
+    EXPECT_EQ(recovered->logsApplied, c.logsApplied);
+
+    const auto windowsBytes = testing::readFileBytes(yarpHives() / c.recoveredByWindows);
+    const auto ours = Hive::open(recovered->bytes);
+    const auto windows = Hive::open(windowsBytes);
+    ASSERT_TRUE(ours && windows);
+    EXPECT_FALSE(ours->dirty());
+    const auto ourLines = dumpHive(*ours);
+    EXPECT_EQ(ourLines, dumpHive(*windows));
+    EXPECT_GT(ourLines.size(), 5u);
+    if (const auto asItStands = Hive::open(hiveBytes)) EXPECT_NE(dumpHive(*asItStands), ourLines);
+  }
+}
+
+TEST(TransactionLog, BadLogsAreIgnored) {
+  KORVANE_REQUIRE_CORPUS();
+  // BadLogHive1: the log's checksum; 2: its dirty vector's signature; 3: both new-format logs'
+  // checksums. EmptyHive and the recovered copies are clean: nothing to replay.
+  for (const char* hive : {"BadLogHive1/BadLogHive", "BadLogHive2/BadLogHive", "BadLogHive3/BadLogHive",
+                           "NewDirtyHive1/RecoveredHive_Windows10", "EmptyHive"}) {
+    SCOPED_TRACE(hive);
+    const auto hiveBytes = testing::readFileBytes(yarpHives() / hive);
+    ASSERT_FALSE(hiveBytes.empty());
+    const auto logs = readLogsBeside(yarpHives() / hive);
+    EXPECT_FALSE(replayTransactionLogs(hiveBytes, spansOf(logs)));
+  }
+}
+
+TEST(TransactionLog, NewFormatStopsAtTheFirstDamagedOrMissingEntry) {
+  KORVANE_REQUIRE_CORPUS();
+  const auto hive = testing::readFileBytes(yarpHives() / "NewDirtyHive1/NewDirtyHive");
+  const auto logs = readLogsBeside(yarpHives() / "NewDirtyHive1/NewDirtyHive");
+  ASSERT_EQ(logs.size(), 3u);
+  const auto full = replayTransactionLogs(hive, spansOf(logs));
+  ASSERT_TRUE(full);
+
+  // LOG2 cut in its first entry: only LOG1's entry (sequence 2) is applied.
+  auto cut = logs;
+  cut[2].resize(1024);
+  const auto partial = replayTransactionLogs(hive, spansOf(cut));
+  ASSERT_TRUE(partial);
+  EXPECT_EQ(partial->logsApplied, (std::vector<std::size_t>{1}));
+  EXPECT_NE(dumpHive(*Hive::open(partial->bytes)), dumpHive(*Hive::open(full->bytes)));
+
+  // A changed byte in LOG1's page: its hash fails, the first sequence number is missing and
+  // nothing applies.
+  auto tampered = logs;
+  tampered[1][2048] ^= 0x01;
+  EXPECT_FALSE(replayTransactionLogs(hive, spansOf(tampered)));
+
+  // The logs given in the other order replay the same way: entries go by sequence number.
+  const std::vector<std::vector<std::uint8_t>> swapped{logs[0], logs[2], logs[1]};
+  const auto reordered = replayTransactionLogs(hive, spansOf(swapped));
+  ASSERT_TRUE(reordered);
+  EXPECT_EQ(reordered->bytes, full->bytes);
+}
+
+TEST(TransactionLog, OldFormatNeedsAllItsPages) {
+  KORVANE_REQUIRE_CORPUS();
+  const auto hive = testing::readFileBytes(yarpHives() / "OldDirtyHive/OldDirtyHive");
+  auto logs = readLogsBeside(yarpHives() / "OldDirtyHive/OldDirtyHive");
+  logs[1].resize(logs[1].size() - 512);
+  EXPECT_FALSE(replayTransactionLogs(hive, spansOf(logs)));
+}
+
+TEST(TransactionLog, LogFormatIsToldByTheBaseBlock) {
+  KORVANE_REQUIRE_CORPUS();
+  EXPECT_EQ(transactionLogFormat(testing::readFileBytes(yarpHives() / "NewDirtyHive1/NewDirtyHive.LOG1")),
+            LogFormat::New);
+  EXPECT_EQ(transactionLogFormat(testing::readFileBytes(yarpHives() / "OldDirtyHive/OldDirtyHive.LOG1")),
+            LogFormat::Old);
+  EXPECT_EQ(transactionLogFormat(testing::readFileBytes(yarpHives() / "OldDirtyHive/OldDirtyHive")), LogFormat::None);
+  EXPECT_EQ(transactionLogFormat(testing::readFileBytes(yarpHives() / "BadLogHive1/BadLogHive.LOG1")),
+            LogFormat::None);
+  EXPECT_EQ(transactionLogFormat({}), LogFormat::None);
+}
+
+TEST(TransactionLog, LogsAreFoundBesideTheHiveIgnoringCase) {
+  const std::vector<std::u16string> siblings{u"NTUSER.DAT", u"ntuser.dat.log1", u"NTUSER.DAT.LOG1", u"ntuser.DAT.Log2",
+                                             u"NTUSER.DAT.LOG1.bak", u"other.LOG"};
+  const auto found = findTransactionLogs(u"NTUSER.DAT", siblings);
+  ASSERT_EQ(found.size(), 3u);
+  EXPECT_FALSE(found[0]);
+  EXPECT_EQ(found[1], 2u);  // the exact spelling wins
+  EXPECT_EQ(found[2], 3u);
+  EXPECT_EQ(findTransactionLogs(u"ntuser.dat", siblings)[1], 1u);
+}
+
+TEST(Marvin32, MatchesTheHashesOfARealLogEntry) {
+  KORVANE_REQUIRE_CORPUS();
+  const auto log = testing::readFileBytes(yarpHives() / "NewDirtyHive1/NewDirtyHive.LOG1");
+  const ByteView entry = ByteView(log.data(), log.size()).from(512);
+  const std::uint32_t size = *entry.u32(4);
+  EXPECT_EQ(marvin32(*entry.sub(40, size - 40)), *entry.u64(24));
+  EXPECT_EQ(marvin32(*entry.sub(0, 32)), *entry.u64(32));
+  // Tails of one to three bytes take the padding byte above them.
+  const std::uint8_t bytes[] = {1, 2, 3};
+  EXPECT_NE(marvin32(ByteView(bytes, 1)), marvin32(ByteView(bytes, 2)));
+  EXPECT_NE(marvin32(ByteView(bytes, 2)), marvin32(ByteView(bytes, 3)));
+}
+
+}  // namespace
+}  // namespace korvane::formats::regf
