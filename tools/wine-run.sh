@@ -7,4 +7,4 @@ if [ -z "${WINEPREFIX:-}" ]; then
   export WINEPREFIX="${TMPDIR:-/tmp}/korvane-wine-$(id -u)"
   [ -f "$WINEPREFIX/system.reg" ] || "$(dirname "$0")/wine-prefix.sh" "$WINEPREFIX" >/dev/null
 fi
-exec wine "$@"
+exec "$(dirname "$0")/wine-loader.sh" "$@"

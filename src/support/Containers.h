@@ -81,6 +81,11 @@ class CommandLine {
   // Splits `text` (the command line without the program's name) and answers the count: only
   // U+0020 separates, a double quote toggles quoting and is dropped, no escape character.
   int parse(std::u16string_view text);
+  // Takes arguments already split (by a shell).
+  void assign(const std::vector<std::u16string>& arguments) {
+    arguments_.release();
+    for (const auto& argument : arguments) arguments_.add(argument);
+  }
   int count() const { return arguments_.count(); }
   // Argument i; "" when i is past the end (so a switch at the end gets an empty value).
   std::u16string_view arg(int i) const { return i < 0 ? std::u16string_view() : arguments_.getOrEmpty(i); }

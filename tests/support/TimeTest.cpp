@@ -37,6 +37,7 @@ TEST(Time, CalendarRoundTripAndLimits) {
   EXPECT_EQ(fileTimeToCalendar(0).dayOfWeek, 1);  // 1601-01-01 was a Monday
 }
 
+#ifndef _WIN32
 class ZoneTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -57,7 +58,6 @@ class ZoneTest : public ::testing::Test {
   std::optional<platform::ScopedPlatform> platform_;
 };
 
-#ifndef _WIN32
 TEST_F(ZoneTest, TimeTextUsesTheOffsetOfThatDate) {
   EXPECT_EQ(timeText(at(2021, 7, 1, 12, 0), false), u"2021-07-01 14:00:00");  // summer: +2
   EXPECT_EQ(timeText(at(2021, 1, 1, 12, 0), false), u"2021-01-01 13:00:00");  // winter: +1

@@ -10,15 +10,18 @@ namespace fs = std::filesystem;
 namespace korvane::platform::image {
 namespace {
 
-// The entry of `folder` named `name` ignoring case; the exact name wins.
+// The entry of `folder` named `name` ignoring case, with the name as stored on disk; the exact
+// name wins. The folder is scanned even when the exact name exists, because a case-insensitive
+// file system would answer for any spelling.
 std::optional<fs::path> childNoCase(const fs::path& folder, std::u16string_view name) {
   std::error_code ec;
-  const fs::path exact = folder / hostPath(name);
-  if (fs::exists(fs::symlink_status(exact, ec))) return exact;
+  std::optional<fs::path> folded;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    if (equalsNoCase(hostName(it->path().filename()), name)) return it->path();
+    const std::u16string entry = hostName(it->path().filename());
+    if (entry == name) return it->path();
+    if (!folded && equalsNoCase(entry, name)) folded = it->path();
   }
-  return std::nullopt;
+  return folded;
 }
 
 std::vector<std::u16string_view> splitComponents(std::u16string_view path) {

@@ -1,0 +1,28 @@
+#include "app/Program.h"
+
+#include "app/Localisation.h"
+#include "support/Text.h"
+
+namespace korvane::app {
+
+int exportFormatOfSwitch(std::u16string_view argument) {
+  static constexpr std::u16string_view kSwitches[] = {u"/stext", u"/stab", u"/stabular", u"/scomma",
+                                                      u"/shtml", u"/sverhtml", u"/sxml"};
+  for (int i = 0; i < 7; ++i)
+    if (equalsNoCase(argument, kSwitches[i])) return i + 1;
+  return 0;
+}
+
+std::optional<int> runBeforeWindow(const CommandLine& line) {
+  if (line.find(u"/savelangfile") >= 0) return writeLanguageTemplate() ? 0 : 1;
+  loadLanguageFile();
+  if (line.find(u"/deleteregkey") >= 0) return 0;
+  if (line.count() >= 2) {
+    const ExportOutcome outcome = runCommandLineExport(line);
+    // A failed export ends the run with status 1, so that scripts can tell.
+    if (outcome.switchFound) return outcome.succeeded ? 0 : 1;
+  }
+  return std::nullopt;
+}
+
+}  // namespace korvane::app

@@ -1,0 +1,56 @@
+#pragma once
+// The live system's files, drives, folders, time rules and clock.
+
+#include "platform/FileSystem.h"
+#include "platform/SystemInfo.h"
+#include "platform/TimeService.h"
+#include "platform/Volumes.h"
+
+namespace korvane::platform::win32 {
+
+class Win32FileSystem final : public FileSystem {
+ public:
+  std::unique_ptr<FileSearch> findFirst(std::u16string_view pattern, FindRecord& first) override;
+  bool attributes(std::u16string_view path, std::uint32_t& attributes) override;
+  std::unique_ptr<MappedView> mapReadOnly(std::u16string_view path) override;
+  std::unique_ptr<OutputFile> createForWriting(std::u16string_view path, std::uint32_t& error) override;
+  std::unique_ptr<OutputFile> standardOutput() override;
+  bool deleteFile(std::u16string_view path) override;
+};
+
+class Win32Volumes final : public Volumes {
+ public:
+  std::uint32_t logicalDrives() override;
+  bool dosDeviceTarget(char16_t letter, std::u16string& target) override;
+  std::uint32_t driveType(std::u16string_view root) override;
+  bool volumeSerial(std::u16string_view root, std::uint32_t& serial) override;
+  bool longPathName(std::u16string_view path, std::u16string& longPath) override;
+};
+
+class Win32SystemInfo final : public SystemInfo {
+ public:
+  std::u16string windowsFolder() override;
+  std::u16string systemFolder() override;
+  bool isWow64Process() override;
+  std::u16string programPath() override;
+  std::u16string tempFolder() override;
+  OsVersion osVersion() override;
+  std::u16string expandEnvironmentStrings(std::u16string_view text) override;
+};
+
+class Win32TimeService final : public TimeService {
+ public:
+  bool utcToLocal(const SystemTime& utc, SystemTime& local) override;
+  bool localToUtc(const SystemTime& local, SystemTime& utc) override;
+  FileTime utcToLocalNowOffset(FileTime utc) override;
+  FileTime localToUtcNowOffset(FileTime local) override;
+  std::u16string formatShortDate(const SystemTime& time) override;
+  std::u16string formatTime(const SystemTime& time) override;
+};
+
+class Win32Clock final : public Clock {
+ public:
+  FileTime now() override;
+};
+
+}  // namespace korvane::platform::win32

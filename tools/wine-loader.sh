@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Starts Wine with the loader that matches the program: 64-bit programs with wine64, 32-bit
+# ones with wine (which needs a machine that can execute 32-bit code).
+set -euo pipefail
+program="$1"
+if [ -f "$program" ] && od -An -tx1 -j "$(( $(od -An -tu4 -j60 -N4 "$program") + 4 ))" -N2 "$program" | grep -q '64 86'; then
+  exec /usr/lib/wine/wine64 "$@"
+fi
+exec wine "$@"
