@@ -135,3 +135,35 @@ TEST(Wildcard, MatchesAsFindFirstFileDoes) {
 
 }  // namespace
 }  // namespace korvane::platform::image
+
+#include "support/MappedFile.h"
+
+namespace korvane::platform::image {
+namespace {
+
+TEST_F(ImageTest, MappedFileRangesEndStrictlyBeforeTheEnd) {
+  folder_.write("Windows/Prefetch/TEN.pf", std::string("0123456789"));
+  ScopedPlatform scope(makeImagePlatform(open(), u"korvane"));
+  MappedFile file;
+  ASSERT_TRUE(file.openMapped(u"C:\\Windows\\Prefetch\\ten.pf"));
+  struct Case {
+    std::size_t offset, length;
+    bool present;
+  };
+  for (const auto& c : std::vector<Case>{{0, 9, true}, {0, 10, false}, {9, 0, true}, {10, 0, false},
+                                         {5, SIZE_MAX, false}, {SIZE_MAX, 2, false}}) {
+    EXPECT_EQ(file.range(c.offset, c.length) != nullptr, c.present) << c.offset << "+" << c.length;
+  }
+  const std::uint8_t block[] = {'S', 'C', 'C', 'A'};
+  file.adopt(block);
+  EXPECT_EQ(file.range(0, 3), block);
+  EXPECT_EQ(file.range(0, 4), nullptr);
+  file.closeMapped();
+  EXPECT_EQ(file.range(0, 0), nullptr);
+  EXPECT_FALSE(file.openMapped(u"C:\\Windows\\Prefetch\\missing.pf"));
+  folder_.write("Windows/Prefetch/EMPTY.pf", std::string());
+  EXPECT_FALSE(file.openMapped(u"C:\\Windows\\Prefetch\\EMPTY.pf"));  // an empty file cannot be mapped
+}
+
+}  // namespace
+}  // namespace korvane::platform::image
