@@ -1,0 +1,69 @@
+#pragma once
+// Export formats, the Save File Encoding option, and the output one export writes through:
+// every piece of text is converted to the export's encoding and passed on to the file.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/FileSystem.h"
+
+namespace korvane::listview {
+
+// The number is also the filter index of the save dialog and the command-line switch's format.
+enum class ExportFormat : int {
+  Text = 1,
+  TabDelimited = 2,
+  Tabular = 3,
+  CommaDelimited = 4,
+  HtmlHorizontal = 5,
+  HtmlVertical = 6,
+  Xml = 7,
+};
+bool isValidExportFormat(int format);
+
+// The "Save File Encoding" option.
+enum class SaveEncoding : int { Default = 0, Ansi = 1, Utf16 = 2, Utf8 = 3 };
+
+enum class TextEncoding { Ansi, Utf16, Utf8 };
+
+// Default is UTF-16 for every format but comma-delimited text, which is ANSI. Values outside
+// 0-3 behave as Default.
+TextEncoding chooseEncoding(SaveEncoding saving, ExportFormat format);
+
+// One export's output. Texts are converted as they come and collected in a buffer that goes to
+// the file in large writes, so an export of many rows costs few system calls. Once a write to
+// the file fails, the output stays failed and writes nothing more.
+class ExportOutput {
+ public:
+  ExportOutput(platform::OutputFile& file, TextEncoding encoding);
+  ~ExportOutput();
+  ExportOutput(const ExportOutput&) = delete;
+  ExportOutput& operator=(const ExportOutput&) = delete;
+
+  TextEncoding encoding() const { return encoding_; }
+  bool isUnicode() const { return encoding_ != TextEncoding::Ansi; }
+
+  // EF BB BF for UTF-8, FF FE for UTF-16, nothing for ANSI.
+  bool writeByteOrderMark();
+  // The text in the output's encoding (UTF-16 little-endian without a terminator, UTF-8, or
+  // the ANSI code page). False once the output has failed.
+  bool writeText(std::u16string_view text);
+  bool writeAscii(std::string_view text);
+  // Passes everything still buffered to the file; false when any write failed.
+  bool finish();
+  bool failed() const { return failed_; }
+
+ private:
+  bool append(const void* bytes, std::size_t count);
+  bool flush();
+
+  platform::OutputFile& file_;
+  TextEncoding encoding_;
+  std::vector<std::uint8_t> buffer_;
+  bool failed_ = false;
+};
+
+}  // namespace korvane::listview

@@ -1,0 +1,136 @@
+// The sort engine: rows are ordered in place in the row block by a primary key and up to 16
+// secondary keys, the visible rows ahead of the hidden ones; the command-line export sorts by
+// the "/sort" keys instead.
+
+#include <algorithm>
+#include <numeric>
+
+#include "listview/ReportListView.h"
+#include "support/StringOps.h"
+#include "support/Text.h"
+
+namespace korvane::listview {
+namespace {
+
+constexpr std::size_t kMaxSecondaryKeys = 16;
+
+}  // namespace
+
+int ReportListView::compareOnKey(const ReportRow& a, const ReportRow& b, SortKey key) const {
+  const int column = key.column();
+  if (column >= columnCount()) return 0;
+  int result = compare(a, b, column);
+  if (result == kCompareTexts) {
+    compareTextB_.clear();
+    const std::u16string_view textB = getText(b, column, compareTextB_);
+    compareTextA_.clear();
+    const std::u16string_view textA = getText(a, column, compareTextA_);
+    result = compareNoCase(textA, textB);
+  }
+  result = result < 0 ? -1 : (result > 0 ? 1 : 0);
+  return key.descending() ? -result : result;
+}
+
+void ReportListView::sortRows(std::span<const SortKey> keys, bool visibleFirst) {
+  const std::size_t count = rows_->count();
+  if (count < 2) return;
+  std::vector<std::uint32_t> order(count);
+  std::iota(order.begin(), order.end(), 0u);
+  std::vector<std::uint8_t> visible;
+  if (visibleFirst) {
+    visible.resize(count);
+    for (std::size_t i = 0; i < count; ++i) visible[i] = isRowVisible(rows_->at(i), i) ? 1 : 0;
+  }
+  // Rows equal on every key keep their order, so the same rows always sort the same way.
+  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) {
+    if (visibleFirst && visible[x] != visible[y]) return visible[x] > visible[y];
+    const ReportRow& a = rows_->at(x);
+    const ReportRow& b = rows_->at(y);
+    for (SortKey key : keys) {
+      const int result = compareOnKey(a, b, key);
+      if (result != 0) return result < 0;
+    }
+    return false;
+  });
+  bool unchanged = true;
+  for (std::size_t i = 0; i < count && unchanged; ++i) unchanged = order[i] == i;
+  if (!unchanged) rows_->permute(order);
+}
+
+void ReportListView::showSortMark() {
+  if (!control_) return;
+  for (int c = 0; c < columnCount(); ++c) control_->setHeaderImage(c, -1);
+  if (primary_.column() < columnCount())
+    control_->setHeaderImage(primary_.column(), primary_.descending() ? headerImageDescending_ : headerImageAscending_);
+}
+
+void ReportListView::setSort(SortKey key, bool keepDirection, bool addSecondary) {
+  if (addSecondary) {
+    if (!secondary_.empty() && secondary_.back().column() == key.column())
+      secondary_.back() = secondary_.back().flipped();
+    else if (secondary_.size() < kMaxSecondaryKeys)
+      secondary_.push_back(SortKey::of(key.column()));
+  } else {
+    secondary_.clear();
+    if (!keepDirection) key = primary_.column() == key.column() ? primary_.flipped() : SortKey::of(key.column());
+    primary_ = key;
+    showSortMark();
+  }
+  std::vector<SortKey> keys;
+  keys.reserve(secondary_.size() + 1);
+  keys.push_back(primary_);
+  keys.insert(keys.end(), secondary_.begin(), secondary_.end());
+  sortRows(keys, true);
+  redrawAll();
+}
+
+void ReportListView::resort() {
+  if (secondary_.empty()) {
+    setSort(primary_, true, false);
+    return;
+  }
+  std::vector<SortKey> keys;
+  keys.push_back(primary_);
+  keys.insert(keys.end(), secondary_.begin(), secondary_.end());
+  sortRows(keys, true);
+  redrawAll();
+}
+
+void ReportListView::addSortKeyByName(std::u16string_view text, bool descending) {
+  recomputeVisibleColumns();
+  int column = 0;
+  if (!text.empty() && text[0] >= u'0' && text[0] <= u'9' && text.size() < 3) {
+    int value = 0;
+    for (char16_t c : text) {
+      if (c < u'0' || c > u'9') break;
+      value = value * 10 + (c - u'0');
+    }
+    if (value < static_cast<int>(visibleColumns_.size())) column = visibleColumns_[static_cast<std::size_t>(value)];
+  } else {
+    int exact = -1;
+    int partial = -1;
+    for (int c = 0; c < columnCount(); ++c) {
+      const std::u16string& display = columns_[static_cast<std::size_t>(c)].title;
+      const std::u16string& builtIn = exportColumns_[static_cast<std::size_t>(c)].title;
+      if (equalsNoCase(display, text) || equalsNoCase(builtIn, text)) exact = c;
+      if (findTextNoCase(display, text) >= 0 || findTextNoCase(builtIn, text) >= 0) partial = c;
+    }
+    if (exact >= 0)
+      column = exact;
+    else if (partial >= 0)
+      column = partial;
+  }
+  commandLineKeys_.push_back(SortKey::of(column, descending));
+}
+
+void ReportListView::sortForExport(bool noSort) {
+  if (noSort) return;
+  if (commandLineKeys_.empty()) {
+    const SortKey primary[] = {primary_};
+    sortRows(primary, false);
+  } else {
+    sortRows(commandLineKeys_, false);
+  }
+}
+
+}  // namespace korvane::listview
