@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/FileSystem.h"
+
 namespace korvane::platform {
 
 class Shell {
@@ -14,6 +16,12 @@ class Shell {
   // IPersistFile::Load then IShellLinkW::GetPath: the target's file-system path; false when the
   // shortcut cannot be read or its target is not in the file system.
   virtual bool shortcutTarget(std::u16string_view linkPath, std::u16string& target) = 0;
+  // The same, with the target's data as the shortcut stores it (attributes, times, size; the
+  // record GetPath fills). The default knows no stored data.
+  virtual bool shortcutTarget(std::u16string_view linkPath, std::u16string& target, FindRecord& targetData) {
+    targetData = FindRecord{};
+    return shortcutTarget(linkPath, target);
+  }
   // SHGetPathFromIDListW over a serialised item-ID list (ending with its two zero bytes or with
   // the span): false for virtual items.
   virtual bool pathFromIdList(std::span<const std::uint8_t> idList, std::u16string& path) = 0;
