@@ -97,7 +97,8 @@ class ReportListView {
   // ---- Rows ---------------------------------------------------------------------------------
 
   // Copies the record (image and state image set to -1) to the end of the row block, reports
-  // progress, and answers the stored copy. The producer may reuse its record afterwards.
+  // progress, and answers the stored copy (valid until the next addRow). The producer may
+  // reuse its record afterwards.
   ReportRow& addRow(const ReportRow& row);
   int rowCount() const { return static_cast<int>(rows_->count()); }
   std::size_t rowSize() const { return rows_->rowSize(); }
