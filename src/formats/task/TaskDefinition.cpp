@@ -1,6 +1,8 @@
 #include "formats/task/TaskDefinition.h"
 
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "formats/task/XmlScanner.h"
 #include "formats/task/XmlText.h"
@@ -18,6 +20,7 @@ class TaskHandler final : public XmlHandler {
   void startElement(std::u16string_view name) override {
     if (open_.empty() && name == u"Task") sawTaskRoot_ = true;
     open_.emplace_back(name);
+    ++openCount_[open_.back()];
     if (!inTask() || open_.size() != 3 || open_[1] != u"Actions") return;
     if (name == u"Exec") task_.actions.push_back({action_type::exec, {}, {}});
     else if (name == u"ComHandler") task_.actions.push_back({action_type::comHandler, {}, {}});
@@ -26,12 +29,16 @@ class TaskHandler final : public XmlHandler {
   }
 
   void endElement(std::u16string_view name) override {
-    // Close the innermost open element of that name (and whatever was left open inside it).
-    for (std::size_t i = open_.size(); i-- > 0;) {
-      if (open_[i] == name) {
-        open_.resize(i);
-        return;
-      }
+    // Close the innermost open element of that name and whatever was left open inside it; an end
+    // tag of no open element is ignored. The counts keep stray end tags from costing a search
+    // of the whole stack each.
+    const auto count = openCount_.find(std::u16string(name));
+    if (count == openCount_.end() || count->second == 0) return;
+    while (!open_.empty()) {
+      const bool match = open_.back() == name;
+      --openCount_[open_.back()];
+      open_.pop_back();
+      if (match) return;
     }
   }
 
@@ -73,6 +80,7 @@ class TaskHandler final : public XmlHandler {
 
   TaskDefinition& task_;
   std::vector<std::u16string> open_;
+  std::unordered_map<std::u16string, std::size_t> openCount_;
   std::u16string hiddenText_;
   bool sawTaskRoot_ = false;
 };

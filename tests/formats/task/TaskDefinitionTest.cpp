@@ -164,6 +164,17 @@ TEST(TaskDefinition, TruncatedDocumentKeepsWhatCameBefore) {
   }
 }
 
+// Stray end tags under a deep stack of open elements: each must not search the whole stack.
+TEST(TaskDefinition, DeepNestingWithStrayEndTagsStaysFast) {
+  std::string xml = "<Task><Actions><Exec><Command>x.exe</Command></Exec>";
+  for (int i = 0; i < 100000; ++i) xml += "<a>";
+  for (int i = 0; i < 100000; ++i) xml += "</b>";
+  xml += "</Actions><Actions><Exec><Command>y.exe</Command></Exec></Actions></Task>";
+  const auto task = read(utf8(xml));
+  ASSERT_TRUE(task);
+  EXPECT_EQ(actionsOf(*task), (std::vector<Act>{{0, u"x.exe"}, {0, u"y.exe"}}));
+}
+
 TEST(DynamicInfo, BothLayouts) {
   Data windows7(28, 0), windows10(36, 0);
   auto put64 = [](Data& d, std::size_t at, std::uint64_t v) {
