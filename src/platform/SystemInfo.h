@@ -2,6 +2,7 @@
 // System folders, the program's own location, the system's version, environment expansion.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,9 @@ class SystemInfo {
   virtual OsVersion osVersion() = 0;
   // ExpandEnvironmentStringsW: %NAME% replaced where the variable is known, left as is otherwise.
   virtual std::u16string expandEnvironmentStrings(std::u16string_view text) = 0;
+  // MultiByteToWideChar(CP_ACP): 8-bit text of the system being read. Offline that is
+  // Windows-1252, the default here.
+  virtual std::u16string ansiToWide(std::span<const std::uint8_t> bytes);
 };
 
 }  // namespace korvane::platform

@@ -247,6 +247,17 @@ std::u16string Win32SystemInfo::expandEnvironmentStrings(std::u16string_view tex
   }
 }
 
+std::u16string Win32SystemInfo::ansiToWide(std::span<const std::uint8_t> bytes) {
+  if (bytes.empty()) return {};
+  const auto* source = reinterpret_cast<const char*>(bytes.data());
+  const int length = static_cast<int>(bytes.size());
+  const int needed = MultiByteToWideChar(CP_ACP, 0, source, length, nullptr, 0);
+  if (needed <= 0) return {};
+  std::wstring text(static_cast<std::size_t>(needed), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, source, length, text.data(), needed);
+  return utf16(text);
+}
+
 bool Win32TimeService::utcToLocal(const SystemTime& utc, SystemTime& local) {
   const SYSTEMTIME in = toSystemtime(utc);
   SYSTEMTIME out{};

@@ -36,6 +36,7 @@ class Win32SystemInfo final : public SystemInfo {
   std::u16string tempFolder() override;
   OsVersion osVersion() override;
   std::u16string expandEnvironmentStrings(std::u16string_view text) override;
+  std::u16string ansiToWide(std::span<const std::uint8_t> bytes) override;
 };
 
 class Win32TimeService final : public TimeService {
