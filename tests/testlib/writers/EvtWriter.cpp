@@ -1,0 +1,124 @@
+#include "testlib/writers/EvtWriter.h"
+
+#include <stdexcept>
+
+namespace korvane::testing {
+namespace {
+
+constexpr std::uint64_t kFileTimeOf1970 = 116444736000000000ULL;
+constexpr std::uint32_t kSignature = 0x654C664C;  // "LfLe"
+
+namespace flags {
+constexpr std::uint32_t dirty = 0x1;
+constexpr std::uint32_t wrapped = 0x2;
+constexpr std::uint32_t archive = 0x8;
+}  // namespace flags
+
+Bytes endOfFileRecord(std::uint32_t firstOffset, std::uint32_t endOffset, std::uint32_t nextNumber,
+                      std::uint32_t oldestNumber) {
+  ByteWriter out;
+  out.u32(kEvtEndOfFileSize).u32(0x11111111).u32(0x22222222).u32(0x33333333).u32(0x44444444);
+  out.u32(firstOffset).u32(endOffset).u32(nextNumber).u32(oldestNumber).u32(kEvtEndOfFileSize);
+  return out.take();
+}
+
+}  // namespace
+
+std::uint32_t unixSeconds(std::uint64_t fileTime) {
+  return fileTime <= kFileTimeOf1970 ? 0 : static_cast<std::uint32_t>((fileTime - kFileTimeOf1970) / 10000000ULL);
+}
+
+Bytes evtRecordBytes(const EvtRecord& record, std::uint32_t recordNumber) {
+  ByteWriter out(56);
+  out.put32(4, kSignature);
+  out.put32(8, recordNumber);
+  out.put32(12, unixSeconds(record.timeGenerated));
+  out.put32(16, unixSeconds(record.timeWritten != 0 ? record.timeWritten : record.timeGenerated));
+  out.put32(20, record.eventId);
+  out.put16(24, record.eventType);
+  out.put16(26, static_cast<std::uint16_t>(record.strings.size()));
+  out.put16(28, record.category);
+  out.utf16(record.source, true).utf16(record.computer, true);
+  // A SID starts on a DWORD boundary; without one, the strings follow the computer name
+  // directly (as in the XP logs of the corpus).
+  const Bytes sid = record.userSid.empty() ? Bytes{} : sidFromText(record.userSid);
+  if (!sid.empty()) out.align(4);
+  out.put32(40, static_cast<std::uint32_t>(sid.size()));
+  out.put32(44, static_cast<std::uint32_t>(out.size()));
+  out.raw(sid);
+  out.put32(36, static_cast<std::uint32_t>(out.size()));
+  for (const std::u16string& text : record.strings) out.utf16(text, true);
+  out.put32(48, static_cast<std::uint32_t>(record.data.size()));
+  out.put32(52, static_cast<std::uint32_t>(out.size()));
+  out.raw(record.data).align(4);
+  const auto length = static_cast<std::uint32_t>(out.size() + 4);
+  out.u32(length);
+  out.put32(0, length);
+  return out.take();
+}
+
+Bytes writeEvt(const EvtLog& log) {
+  // The records and the end-of-file record as one stream, laid out from the first record's
+  // offset; `recordEnds` holds the stream position after each record.
+  Bytes stream;
+  std::vector<std::size_t> recordEnds;
+  std::uint32_t number = log.firstRecordNumber;
+  std::uint32_t nextNumber = log.firstRecordNumber;
+  for (const EvtRecord& record : log.records) {
+    if (record.recordNumber != 0) number = record.recordNumber;
+    const Bytes bytes = evtRecordBytes(record, number);
+    stream.insert(stream.end(), bytes.begin(), bytes.end());
+    recordEnds.push_back(stream.size());
+    nextNumber = ++number;
+  }
+  const std::size_t recordsSize = stream.size();
+
+  const std::uint32_t firstOffset = log.wrapped ? log.wrapOffset : kEvtHeaderSize;
+  std::uint32_t fileSize = log.maxFileSize;
+  if (fileSize == 0) fileSize = static_cast<std::uint32_t>(kEvtHeaderSize + recordsSize + kEvtEndOfFileSize);
+  const std::size_t ring = fileSize - kEvtHeaderSize;
+  if (fileSize < kEvtHeaderSize || recordsSize + kEvtEndOfFileSize > ring)
+    throw std::length_error("the event records do not fit the file");
+  if (log.wrapped && (firstOffset < kEvtHeaderSize || firstOffset >= fileSize))
+    throw std::invalid_argument("the wrap offset lies outside the file");
+  // A stream position's offset in the file: positions past the end continue at 0x30.
+  const auto fileOffset = [&](std::size_t position) {
+    return static_cast<std::uint32_t>(kEvtHeaderSize + (firstOffset - kEvtHeaderSize + position) % ring);
+  };
+
+  const std::uint32_t endOffset = fileOffset(recordsSize);
+  const Bytes eof = endOfFileRecord(firstOffset, endOffset, nextNumber, log.firstRecordNumber);
+  stream.insert(stream.end(), eof.begin(), eof.end());
+
+  ByteWriter out(fileSize);
+  for (std::size_t i = 0; i < stream.size(); ++i) out.bytes()[fileOffset(i)] = stream[i];
+
+  // The header: as of the last record, or, for a dirty log, as of `headerRecords` records.
+  std::uint32_t headerEnd = endOffset;
+  std::uint32_t headerNext = nextNumber;
+  std::uint32_t headerFlags = 0;
+  if (log.dirty) {
+    headerFlags |= flags::dirty;
+    if (log.headerRecords < log.records.size()) {
+      headerEnd = fileOffset(log.headerRecords == 0 ? 0 : recordEnds[log.headerRecords - 1]);
+      headerNext = log.firstRecordNumber + static_cast<std::uint32_t>(log.headerRecords);
+    }
+  }
+  if (log.wrapped) headerFlags |= flags::wrapped;
+  if (log.archive) headerFlags |= flags::archive;
+  out.put32(0, kEvtHeaderSize);
+  out.put32(4, kSignature);
+  out.put32(8, 1);
+  out.put32(12, 1);
+  out.put32(16, firstOffset);
+  out.put32(20, headerEnd);
+  out.put32(24, headerNext);
+  out.put32(28, log.firstRecordNumber);
+  out.put32(32, fileSize);
+  out.put32(36, headerFlags);
+  out.put32(40, log.retention);
+  out.put32(44, kEvtHeaderSize);
+  return out.take();
+}
+
+}  // namespace korvane::testing
