@@ -43,18 +43,22 @@ class ImageVolumes final : public Volumes {
   bool volumeSerial(std::u16string_view root, std::uint32_t& serial) override;
   // The path with every component in the letter case found on disk.
   bool longPathName(std::u16string_view path, std::u16string& longPath) override;
-  // What the image's own records say the system volume was called and numbered (from its
-  // prefetch files' volume records, when the caller has read them).
+  // What the system volume was called and numbered on the imaged system. Unless set, it is
+  // learnt on first use from the paths the image's prefetch files record for its Windows folder
+  // (\DEVICE\HARDDISKVOLUME2\WINDOWS\..., or \VOLUME{...-serial}\WINDOWS\... on Windows 10).
   void setSystemVolume(std::u16string devicePath, std::uint32_t serial) {
     devicePath_ = std::move(devicePath);
     serial_ = serial;
+    discovered_ = true;
   }
 
  private:
   bool isSystemDrive(std::u16string_view root) const;
+  void discover();
   std::shared_ptr<const ImageRoot> root_;
   std::u16string devicePath_;
   std::uint32_t serial_ = 0;
+  bool discovered_ = false;
 };
 
 }  // namespace korvane::platform::image
