@@ -156,13 +156,27 @@ void walkKeys(const Key& root, const std::function<bool(const Key& key, std::u16
     std::size_t next = 0;
     std::size_t pathLength = 0;  // the parent's path length
   };
+  // Every key node, sub-key list entry and value list entry of a sound hive has cells of its
+  // own, so the walk never reads more of them than the hive has bytes for; a damaged hive whose
+  // lists share cells stops there instead of going on for ever.
+  const Cells& cells = root.hive().cells;
+  std::size_t budget = cells.size() + 4096;
+  auto charge = [&](const Key& key, std::size_t subkeys) {
+    std::size_t values = 0;
+    if (key.record().valueCount != 0)
+      if (const auto list = cells.cell(key.record().valueList))
+        values = std::min<std::size_t>(key.record().valueCount, list->size() / 4);
+    const std::size_t cost = smallestKeyCell + 4 * (values + subkeys);
+    if (cost > budget) return false;
+    budget -= cost;
+    return true;
+  };
+
   std::u16string path;
   std::vector<std::uint32_t> ancestors{root.cell()};
   std::vector<Level> stack;
-  std::size_t budget = root.hive().cells.size() / smallestKeyCell + 1;
-
-  if (!visit(root, path)) return;
   stack.push_back({root.subkeys(), 0, 0});
+  if (!charge(root, stack.back().children.size()) || !visit(root, path)) return;
   while (!stack.empty()) {
     Level& level = stack.back();
     if (level.next == level.children.size()) {
@@ -172,13 +186,14 @@ void walkKeys(const Key& root, const std::function<bool(const Key& key, std::u16
     }
     const Key key = level.children[level.next++];
     if (std::find(ancestors.begin(), ancestors.end(), key.cell()) != ancestors.end()) continue;
-    if (budget-- == 0) return;
     path.resize(level.pathLength);
     if (!path.empty()) path += u'\\';
     path += key.name();
-    if (!visit(key, path)) return;
-    if (stack.size() >= maxWalkDepth) continue;
-    stack.push_back({key.subkeys(), 0, path.size()});
+    std::vector<Key> children;
+    if (stack.size() < maxWalkDepth) children = key.subkeys();
+    if (!charge(key, children.size()) || !visit(key, path)) return;
+    if (children.empty()) continue;
+    stack.push_back({std::move(children), 0, path.size()});
     ancestors.push_back(key.cell());
   }
 }

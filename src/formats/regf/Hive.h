@@ -125,7 +125,8 @@ class Hive {
 // Visits `root` and every key below it depth first: a key before its sub-keys, sub-keys in
 // stored order, each with its path relative to `root` ("" for `root`, then "A", "A\B", ...).
 // A key is not entered again below itself, the walk goes no deeper than 512 levels, and it
-// stops after as many keys as the hive has room for, so damaged lists cannot make it loop.
+// stops once it has met more keys and list entries than the hive has room for, so damaged
+// lists that loop or share cells cannot make it run on.
 // `visit` returns false to stop the walk.
 void walkKeys(const Key& root, const std::function<bool(const Key& key, std::u16string_view path)>& visit);
 

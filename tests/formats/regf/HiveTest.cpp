@@ -343,5 +343,33 @@ TEST(Hive, WalkVisitsDepthFirstAndSurvivesLoops) {
   EXPECT_EQ(visited, 3u);
 }
 
+// Lists that share their entries make a tree of 2^24 paths out of 48 keys; the walk stops
+// after as many entries as the hive has room for.
+TEST(Hive, WalkIsBoundedWhenListsShareKeys) {
+  HiveWriter writer;
+  std::u16string path;
+  for (int level = 0; level < 24; ++level) {
+    writer.root().key(path + u"A");
+    writer.root().key(path + u"B");
+    path += u"A\\";
+  }
+  std::map<std::u16string, std::uint32_t> cells;
+  auto bytes = writer.build(&cells);
+  // Every list's second entry (B) becomes its first (A).
+  for (const auto& [keyPath, cell] : cells) {
+    if (keyPath.empty() || keyPath.back() != u'A') continue;
+    const std::u16string parent = keyPath.size() > 1 ? keyPath.substr(0, keyPath.size() - 2) : u"";
+    const std::uint32_t list = get32(bytes, 4096 + cells.at(parent) + 4 + 28);
+    put32(bytes, 4096 + list + 4 + 4 + 8, cell);
+  }
+  const auto hive = Hive::open(bytes);
+  ASSERT_TRUE(hive);
+  ASSERT_EQ(namesOf(hive->openPath(u"A")->subkeys()), (std::vector<std::u16string>{u"A", u"A"}));
+  std::size_t visited = 0;
+  walkKeys(hive->root(), [&](const Key&, std::u16string_view) { return ++visited, true; });
+  EXPECT_GT(visited, 48u);
+  EXPECT_LT(visited, bytes.size() / 80);
+}
+
 }  // namespace
 }  // namespace korvane::formats::regf
