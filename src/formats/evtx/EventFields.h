@@ -1,0 +1,86 @@
+#pragma once
+// The fields of an event that the classic record view and the inspection tool need: the System
+// values, and the insertion strings (the EventData Data values, or the leaf values of UserData,
+// in document order, each as the text Windows shows) with the EventData Binary bytes.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "formats/evtx/Names.h"
+#include "formats/evtx/Values.h"
+#include "platform/Types.h"
+
+namespace korvane::formats::evtx {
+
+struct EventFields {
+  std::u16string provider;         // Provider Name
+  std::u16string eventSourceName;  // Provider EventSourceName; empty when absent
+  std::u16string providerGuid;
+  std::u16string channel;
+  std::u16string computer;
+  std::uint32_t eventId = 0;
+  std::optional<std::uint16_t> qualifiers;
+  std::uint8_t version = 0;
+  std::uint8_t level = 0;
+  std::uint16_t task = 0;
+  std::uint8_t opcode = 0;
+  std::uint64_t keywords = 0;
+  FileTime created = 0;
+  std::uint64_t recordId = 0;
+  std::vector<std::uint8_t> userSid;  // Security UserID, as SID bytes
+  std::u16string strings;             // each string followed by a NUL
+  std::uint32_t stringCount = 0;
+  std::vector<std::uint8_t> data;     // EventData Binary
+
+  void clear();
+  // The classic source name: EventSourceName when present, else the provider's name.
+  const std::u16string& sourceName() const { return eventSourceName.empty() ? provider : eventSourceName; }
+  std::vector<std::u16string> stringList() const;
+};
+
+// An expansion sink (Expansion.h) that fills EventFields. Call begin() before each record.
+class FieldsCollector {
+ public:
+  explicit FieldsCollector(EventFields& fields) : f_(fields) {}
+  void begin();
+
+  void startElement(NameRef name);
+  void attributeStart(NameRef name) {
+    inAttribute_ = true;
+    attribute_ = name.id;
+  }
+  void attributeEnd() { inAttribute_ = false; }
+  void closeStart() {}
+  void closeEmpty() { endElement(NameRef{}); }
+  void endElement(NameRef name);
+  void value(const Value& v);
+  void charRef(std::uint16_t c);
+  void entityRef(NameRef name) {}
+  void cdata(ByteView chars);
+  void piTarget(NameRef name) {}
+  void piData(ByteView chars) {}
+
+ private:
+  enum class Section : std::uint8_t { none, system, eventData, userData };
+  enum class Capture : std::uint8_t { none, string, binary };
+
+  static constexpr int kMaxDepth = 64;
+
+  NameId element() const { return depth_ > 0 && depth_ <= kMaxDepth ? stack_[depth_ - 1] : NameId::other; }
+  void commitString();
+
+  EventFields& f_;
+  NameId stack_[kMaxDepth] = {};
+  int depth_ = 0;
+  Section section_ = Section::none;
+  bool inAttribute_ = false;
+  NameId attribute_ = NameId::other;
+  Capture capture_ = Capture::none;
+  int captureDepth_ = 0;
+  std::size_t captureStart_ = 0;
+  bool leafHasValue_ = false;
+};
+
+}  // namespace korvane::formats::evtx

@@ -1,0 +1,192 @@
+#pragma once
+// Expansion of a record's binary XML: its template instances filled in with their substitution
+// values (embedded binary XML values expanded in place), delivered to a sink as a stream of
+// document events. Holds one chunk's state: its parsed templates and scratch space reused for
+// every record.
+//
+// A sink has these members, called in document order:
+//   startElement(NameRef), attributeStart(NameRef), attributeEnd(), closeStart(), closeEmpty(),
+//   endElement(NameRef), value(const Value&), charRef(std::uint16_t), entityRef(NameRef),
+//   cdata(ByteView), piTarget(NameRef), piData(ByteView)
+// An optional substitution without a value leaves out the element or attribute it makes up; an
+// array value that makes up an element's content repeats the element once per item.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "formats/common/ByteView.h"
+#include "formats/evtx/Fragment.h"
+#include "formats/evtx/Templates.h"
+#include "formats/evtx/Values.h"
+
+namespace korvane::formats::evtx {
+
+class Expansion final : private TemplateInstanceReader {
+ public:
+  static constexpr int kMaxDepth = 16;
+  // Work allowed for one record (ops visited, plus value bytes / 4), so that crafted input that
+  // refers to the same large values over and over cannot make a record's output explode.
+  static constexpr std::uint64_t kWorkBudget = 1u << 21;
+
+  void beginChunk(ByteView chunk) {
+    chunk_ = chunk;
+    templates_.reset(chunk);
+  }
+  const TemplateCache& templates() const { return templates_; }
+
+  // Expands the binary XML in [begin, end) of the chunk into `sink`; false when it is damaged
+  // (the sink may then have seen part of it).
+  template <class Sink>
+  bool expand(std::size_t begin, std::size_t end, Sink& sink) {
+    values_.clear();
+    budget_ = kWorkBudget;
+    override_ = nullptr;
+    std::vector<Op>& ops = scratch_[0];
+    ops.clear();
+    if (!parseFragment(chunk_, begin, end, FragmentKind::record, ops, this)) return false;
+    return walk(ops.data(), 0, static_cast<std::uint32_t>(ops.size()), Values{}, 0, sink);
+  }
+
+ private:
+  struct Values {
+    std::uint32_t begin = 0;
+    std::uint32_t count = 0;
+  };
+
+  bool readInstance(ByteView chunk, std::size_t& position, std::size_t end, Op& op) override;
+
+  static bool absent(const Value& v) { return v.type == value_type::null || v.bytes.empty(); }
+
+  bool charge(std::size_t bytes) {
+    const std::uint64_t cost = 1 + bytes / 4;
+    if (budget_ < cost) return false;
+    budget_ -= cost;
+    return true;
+  }
+
+  Value valueOf(const Op& sub, Values values) const {
+    if (&sub == override_) return overrideValue_;
+    if (sub.number >= values.count) return Value{};
+    return values_[values.begin + sub.number];
+  }
+
+  template <class Sink>
+  bool emit(const Value& v, int depth, Sink& sink) {
+    if (v.type == value_type::null) return true;
+    if (!charge(v.bytes.size())) return false;
+    if (v.type == value_type::binXml) return embedded(v, depth + 1, sink);
+    if (v.type == (value_type::binXml | value_type::arrayFlag)) return true;
+    sink.value(v);
+    return true;
+  }
+
+  template <class Sink>
+  bool embedded(const Value& v, int depth, Sink& sink) {
+    if (depth >= kMaxDepth || v.bytes.empty()) return depth < kMaxDepth;
+    const std::size_t begin = static_cast<std::size_t>(v.bytes.data() - chunk_.data());
+    std::vector<Op>& ops = scratch_[depth];
+    ops.clear();
+    if (!parseFragment(chunk_, begin, begin + v.bytes.size(), FragmentKind::substitutionValue, ops, this)) return false;
+    return walk(ops.data(), 0, static_cast<std::uint32_t>(ops.size()), Values{}, depth, sink);
+  }
+
+  template <class Sink>
+  bool walk(const Op* ops, std::uint32_t from, std::uint32_t to, Values values, int depth, Sink& sink) {
+    for (std::uint32_t i = from; i < to;) {
+      if (!charge(0)) return false;
+      const Op& op = ops[i];
+      switch (op.kind) {
+        case OpKind::startElement: {
+          if (op.end <= i || op.end > to) return false;
+          if (op.lone != 0) {
+            const Op& sub = ops[op.lone - 1];
+            const Value v = valueOf(sub, values);
+            if (sub.optional && absent(v)) {
+              i = op.end;
+              continue;
+            }
+            if (v.isArray() && v.itemType() != value_type::binXml) {
+              if (!repeat(ops, i, sub, v, values, depth, sink)) return false;
+              i = op.end;
+              continue;
+            }
+          }
+          sink.startElement(op.name());
+          ++i;
+          continue;
+        }
+        case OpKind::attribute: {
+          if (op.end <= i || op.end > to) return false;
+          if (op.lone != 0) {
+            const Op& sub = ops[op.lone - 1];
+            if (sub.optional && absent(valueOf(sub, values))) {
+              i = op.end;
+              continue;
+            }
+          }
+          sink.attributeStart(op.name());
+          if (!walk(ops, i + 1, op.end, values, depth, sink)) return false;
+          sink.attributeEnd();
+          i = op.end;
+          continue;
+        }
+        case OpKind::closeStart: sink.closeStart(); break;
+        case OpKind::closeEmpty: sink.closeEmpty(); break;
+        case OpKind::endElement: sink.endElement(op.name()); break;
+        case OpKind::value:
+          if (!emit(Value{op.valueType, ByteView(op.bytes, op.size)}, depth, sink)) return false;
+          break;
+        case OpKind::substitution:
+          if (!emit(valueOf(op, values), depth, sink)) return false;
+          break;
+        case OpKind::charRef: sink.charRef(op.number); break;
+        case OpKind::entityRef: sink.entityRef(op.name()); break;
+        case OpKind::cdata: sink.cdata(ByteView(op.bytes, op.size)); break;
+        case OpKind::piTarget: sink.piTarget(op.name()); break;
+        case OpKind::piData: sink.piData(ByteView(op.bytes, op.size)); break;
+        case OpKind::templateInstance: {
+          if (depth + 1 >= kMaxDepth) return false;
+          const Template t = templates_.at(op.end);
+          if (!walk(t.ops, 0, t.count, Values{op.valuesBegin, op.valuesCount}, depth + 1, sink)) return false;
+          break;
+        }
+      }
+      ++i;
+    }
+    return true;
+  }
+
+  // The element starting at `start`, once per item of `array`, the item standing in for `sub`.
+  template <class Sink>
+  bool repeat(const Op* ops, std::uint32_t start, const Op& sub, const Value& array, Values values, int depth,
+              Sink& sink) {
+    const Op* savedOp = override_;
+    const Value savedValue = overrideValue_;
+    override_ = &sub;
+    ArrayItems items(array);
+    Value item;
+    bool ok = true;
+    while (ok && items.next(item)) {
+      overrideValue_ = item;
+      ok = charge(item.bytes.size());
+      if (!ok) break;
+      sink.startElement(ops[start].name());
+      ok = walk(ops, start + 1, ops[start].end, values, depth, sink);
+    }
+    override_ = savedOp;
+    overrideValue_ = savedValue;
+    return ok;
+  }
+
+  ByteView chunk_;
+  TemplateCache templates_;
+  std::array<std::vector<Op>, kMaxDepth> scratch_;
+  std::vector<Value> values_;
+  std::uint64_t budget_ = 0;
+  const Op* override_ = nullptr;
+  Value overrideValue_;
+};
+
+}  // namespace korvane::formats::evtx

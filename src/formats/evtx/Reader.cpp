@@ -1,0 +1,106 @@
+#include "formats/evtx/Reader.h"
+
+#include <algorithm>
+
+#include "formats/evtx/XmlRendering.h"
+
+namespace korvane::formats::evtx {
+namespace {
+
+bool allZero(ByteView bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    if (bytes.data()[i] != 0) return false;
+  return true;
+}
+
+}  // namespace
+
+EvtxReader::EvtxReader(ByteView file, bool verifyChecksums) : file_(file), verifyChecksums_(verifyChecksums) {
+  header_ = readFileHeader(file);
+  isEvtx_ = header_.has_value() || hasChunkSignature(file_.from(kFileHeaderBlockSize));
+  if (isEvtx_ && file_.size() > kFileHeaderBlockSize)
+    stats_.chunkSlots = static_cast<std::uint32_t>((file_.size() - kFileHeaderBlockSize + kChunkSize - 1) / kChunkSize);
+}
+
+void EvtxReader::note(DamageKind kind, std::uint64_t offset, std::uint64_t recordId) {
+  if (damage_.size() < kMaxDamageNotes) damage_.push_back(DamageNote{kind, chunkIndex_, offset, recordId});
+}
+
+void EvtxReader::noteDamagedRecord() {
+  // Rendering the same record twice counts it once.
+  const std::uint64_t at = recordFileOffset();
+  if (damagedNoted_ == at) return;
+  damagedNoted_ = at;
+  ++stats_.damagedRecords;
+  note(DamageKind::damagedRecordXml, at, record_.id);
+}
+
+bool EvtxReader::enterChunk(std::uint32_t slot) {
+  chunkIndex_ = slot;
+  chunkOffset_ = kFileHeaderBlockSize + std::size_t{slot} * kChunkSize;
+  const std::size_t length = std::min(kChunkSize, file_.size() - chunkOffset_);
+  chunk_ = *file_.sub(chunkOffset_, length);
+  chunkHeader_ = readChunkHeader(chunk_);
+  if (!chunkHeader_) {
+    if (allZero(chunk_)) ++stats_.unusedSlots;
+    else {
+      ++stats_.damagedSlots;
+      note(DamageKind::damagedSlot, chunkOffset_);
+    }
+    return false;
+  }
+  ++stats_.chunks;
+  if (verifyChecksums_ &&
+      (!chunkHeaderChecksumValid(chunk_, *chunkHeader_) || !chunkRecordsChecksumValid(chunk_, *chunkHeader_))) {
+    ++stats_.checksumErrors;
+    note(DamageKind::badChecksum, chunkOffset_);
+  }
+  expansion_.beginChunk(chunk_);
+  nextRecordOffset_ = kChunkHeaderSize;
+  // A free-space offset outside the chunk is itself damage: walk as far as records go.
+  const std::size_t freeSpace = chunkHeader_->freeSpaceOffset;
+  recordsEnd_ = (freeSpace >= kChunkHeaderSize && freeSpace <= chunk_.size()) ? freeSpace : chunk_.size();
+  return true;
+}
+
+bool EvtxReader::next() {
+  if (!isEvtx_) return false;
+  for (;;) {
+    if (!inChunk_) {
+      if (stats_.chunkSlots == 0 || nextSlot_ >= stats_.chunkSlots) return false;
+      inChunk_ = enterChunk(nextSlot_++);
+      continue;
+    }
+    // Records lie before the free-space offset; what follows it is unused, or left over from the
+    // chunk's previous use.
+    const std::size_t offset = nextRecordOffset_;
+    const auto header = offset < recordsEnd_ ? readRecordHeader(chunk_, offset) : std::nullopt;
+    if (header && offset + header->size <= recordsEnd_) {
+      record_ = *header;
+      recordOffset_ = offset;
+      nextRecordOffset_ = offset + header->size;
+      ++stats_.records;
+      return true;
+    }
+    // The records end where no whole record follows. Before the free-space offset that means a
+    // damaged record, which ends this chunk's walk.
+    if (offset < recordsEnd_) {
+      ++stats_.chunksCutShort;
+      note(DamageKind::damagedRecordHeader, chunkOffset_ + offset);
+    }
+    inChunk_ = false;
+  }
+}
+
+bool EvtxReader::renderXml(std::u16string& out) {
+  XmlWriter writer(out);
+  return expand(writer);
+}
+
+bool EvtxReader::readFields(EventFields& fields) {
+  FieldsCollector collector(fields);
+  collector.begin();
+  return expand(collector);
+}
+
+}  // namespace korvane::formats::evtx

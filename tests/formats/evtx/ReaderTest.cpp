@@ -1,0 +1,354 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "formats/evt/EventLogRecord.h"
+#include "formats/evtx/ClassicRecord.h"
+#include "formats/evtx/Reader.h"
+#include "formats/evtx/EvtxWriter.h"
+#include "support/Text.h"
+
+namespace korvane::formats::evtx {
+namespace {
+
+using namespace korvane::testing::evtx;
+
+constexpr std::uint64_t kCreated = 131124751716816406ULL;  // 2016-07-08T18:12:51.6816406Z
+constexpr std::uint64_t kWritten = kCreated + 10000000ULL;
+
+const std::string kEventOpen = "<Event xmlns='http://schemas.microsoft.com/win/2004/08/events/event'>";
+
+SystemValues system(std::uint64_t recordId) {
+  SystemValues s;
+  s.created = kCreated;
+  s.recordId = recordId;
+  s.qualifiers = 32768;
+  return s;
+}
+
+struct ReadRecord {
+  std::uint64_t id = 0;
+  std::string xml;
+  bool xmlOk = false;
+  EventFields fields;
+};
+
+std::vector<ReadRecord> readAll(const ByteVector& file, ReaderStats* stats = nullptr) {
+  EvtxReader reader(ByteView(file.data(), file.size()), true);
+  std::vector<ReadRecord> out;
+  while (reader.next()) {
+    ReadRecord r;
+    r.id = reader.record().id;
+    std::u16string xml;
+    r.xmlOk = reader.renderXml(xml);
+    r.xml = toUtf8(xml);
+    reader.readFields(r.fields);
+    out.push_back(std::move(r));
+  }
+  if (stats) *stats = reader.stats();
+  return out;
+}
+
+std::vector<std::string> strings(const EventFields& f) {
+  std::vector<std::string> out;
+  for (const auto& s : f.stringList()) out.push_back(toUtf8(s));
+  return out;
+}
+
+TEST(EvtxReader, RendersEventXmlAsWindowsDoes) {
+  ChunkWriter w;
+  w.record(1, kWritten, [](ChunkWriter& c) { classicEvent(c, system(1), {u"WIN-A", u"a<b & 'c'"}, {0x45, 0x00}); });
+  // The second record reuses the chunk's names and template definition by offset.
+  SystemValues second = system(2);
+  second.eventId = 6006;
+  second.qualifiers = -1;
+  second.version = 1;
+  second.eventSourceName = u"Event Log";
+  second.userSid = {18};
+  w.record(2, kWritten, [&](ChunkWriter& c) { classicEvent(c, second, {u"x", u""}, {0x45, 0x00}); });
+  const auto records = readAll(evtxFile({w.finish()}));
+  ASSERT_EQ(records.size(), 2u);
+  const std::string system1 =
+      "<System><Provider Name='EventLog'/><EventID Qualifiers='32768'>6005</EventID><Level>4</Level><Task>0</Task>"
+      "<Opcode>0</Opcode><Keywords>0x80000000000000</Keywords><TimeCreated SystemTime='2016-07-08T18:12:51.681640600Z'/>"
+      "<EventRecordID>1</EventRecordID><Correlation/><Execution ProcessID='500' ThreadID='600'/><Channel>System</Channel>"
+      "<Computer>HOST</Computer><Security/></System>";
+  EXPECT_EQ(records[0].xml, kEventOpen + system1 +
+                                "<EventData><Data>WIN-A</Data><Data>a&lt;b &amp; 'c'</Data><Binary>4500</Binary>"
+                                "</EventData></Event>");
+  EXPECT_TRUE(records[0].xmlOk);
+  const std::string system2 =
+      "<System><Provider Name='EventLog' EventSourceName='Event Log'/><EventID>6006</EventID><Version>1</Version>"
+      "<Level>4</Level><Task>0</Task><Opcode>0</Opcode><Keywords>0x80000000000000</Keywords>"
+      "<TimeCreated SystemTime='2016-07-08T18:12:51.681640600Z'/><EventRecordID>2</EventRecordID><Correlation/>"
+      "<Execution ProcessID='500' ThreadID='600'/><Channel>System</Channel><Computer>HOST</Computer>"
+      "<Security UserID='S-1-5-18'/></System>";
+  EXPECT_EQ(records[1].xml, kEventOpen + system2 + "<EventData><Data>x</Data><Data></Data><Binary>4500</Binary></EventData></Event>");
+}
+
+TEST(EvtxReader, FieldsForTheClassicView) {
+  ChunkWriter w;
+  SystemValues s = system(7);
+  s.eventSourceName = u"Event Log";
+  s.userSid = {18};
+  s.task = 3;
+  w.record(7, kWritten, [&](ChunkWriter& c) { classicEvent(c, s, {u"one", u"", u"three"}, {1, 2, 3}); });
+  const auto records = readAll(evtxFile({w.finish()}));
+  ASSERT_EQ(records.size(), 1u);
+  const EventFields& f = records[0].fields;
+  EXPECT_EQ(toUtf8(f.provider), "EventLog");
+  EXPECT_EQ(toUtf8(f.sourceName()), "Event Log");
+  EXPECT_EQ(f.eventId, 6005u);
+  EXPECT_EQ(f.qualifiers, 32768);
+  EXPECT_EQ(f.level, 4);
+  EXPECT_EQ(f.task, 3);
+  EXPECT_EQ(f.keywords, 0x0080000000000000ULL);
+  EXPECT_EQ(f.created, kCreated);
+  EXPECT_EQ(f.recordId, 7u);
+  EXPECT_EQ(toUtf8(f.channel), "System");
+  EXPECT_EQ(toUtf8(f.computer), "HOST");
+  EXPECT_EQ(f.userSid, (std::vector<std::uint8_t>{1, 1, 0, 0, 0, 0, 0, 5, 18, 0, 0, 0}));
+  EXPECT_EQ(strings(f), (std::vector<std::string>{"one", "", "three"}));
+  EXPECT_EQ(f.data, (std::vector<std::uint8_t>{1, 2, 3}));
+
+  // The classic record, read back through the published layout.
+  RecordHeader header;
+  header.id = 7;
+  header.written = kWritten;
+  std::vector<std::uint8_t> bytes;
+  const std::uint32_t length = appendClassicRecord(f, header, bytes);
+  ASSERT_EQ(length, bytes.size());
+  EXPECT_EQ(length % 4, 0u);
+  const auto view = evt::parseEventLogRecord(ByteView(bytes.data(), bytes.size()));
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->recordNumber, 7u);
+  EXPECT_EQ(view->timeGenerated, 1468001571u);  // 2016-07-08T18:12:51Z
+  EXPECT_EQ(view->timeWritten, 1468001572u);
+  EXPECT_EQ(view->eventId, 0x80001775u);  // 6005 with qualifiers 0x8000
+  EXPECT_EQ(view->eventType, evt::event_type::information);
+  EXPECT_EQ(view->eventCategory, 3);
+  EXPECT_EQ(toUtf8(view->sourceName), "Event Log");
+  EXPECT_EQ(toUtf8(view->computerName), "HOST");
+  EXPECT_EQ(view->userSid.size(), 12u);
+  ASSERT_EQ(view->strings.size(), 3u);
+  EXPECT_EQ(toUtf8(view->strings[2]), "three");
+  EXPECT_EQ(std::vector<std::uint8_t>(view->data.data(), view->data.data() + view->data.size()),
+            (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+TEST(EvtxReader, ClassicEventTypeFromLevelAndKeywords) {
+  struct Case {
+    std::uint8_t level;
+    std::uint64_t keywords;
+    std::uint16_t type;
+  } cases[] = {
+      {0, 0, evt::event_type::information},         {1, 0, evt::event_type::error},
+      {2, 0, evt::event_type::error},               {3, 0, evt::event_type::warning},
+      {4, 0, evt::event_type::information},         {5, 0, evt::event_type::information},
+      {0, 0x8020000000000000ULL, evt::event_type::auditSuccess},
+      {4, 0x8010000000000000ULL, evt::event_type::auditFailure},
+  };
+  for (const Case& c : cases) {
+    EventFields f;
+    f.level = c.level;
+    f.keywords = c.keywords;
+    EXPECT_EQ(classicEventType(f), c.type) << int(c.level) << " " << c.keywords;
+  }
+  EXPECT_EQ(unixSeconds(0), 0u);
+  EXPECT_EQ(unixSeconds(116444736000000000ULL + 86400ULL * 10000000ULL), 86400u);
+  EXPECT_EQ(unixSeconds(~0ull >> 1), 0xFFFFFFFFu);
+}
+
+// EventData with one Data element holding an array substitution, and a UserData element whose
+// content is an embedded binary XML value.
+void arrayAndUserDataEvent(ChunkWriter& c, bool userData) {
+  c.fragmentHeader();
+  std::vector<TestValue> values = systemValues(system(1));
+  values.push_back(stringArrayValue({u"first", u"second"}));
+  values.push_back(binXmlValue([](ChunkWriter& v) {
+    // A fragment of plain elements, which carry no dependency identifiers.
+    v.fragmentHeader();
+    v.openElement(u"Change", true, false);
+    v.attribute(u"xmlns");
+    v.text(u"urn:test");
+    v.closeStart();
+    v.openElement(u"Old", false, false);
+    v.closeStart();
+    v.text(u"1");
+    v.endElement();
+    v.openElement(u"Flag", true, false);
+    v.attribute(u"set");
+    v.text(u"yes");
+    v.closeEmpty();
+    v.openElement(u"New", false, false);
+    v.closeStart();
+    v.text(u"2");
+    v.charRef(u'!');
+    v.endElement();
+    v.endElement();
+    v.endOfFragment();
+  }));
+  c.templateInstance(userData ? "userdata" : "array", [userData](ChunkWriter& t) {
+    t.openElement(u"Event", false);
+    t.closeStart();
+    writeSystem(t);
+    if (userData) {
+      t.openElement(u"UserData", false);
+      t.closeStart();
+      t.substitution(18, 0x21);
+      t.endElement();
+    } else {
+      t.openElement(u"EventData", false);
+      t.closeStart();
+      t.openElement(u"Data", true);
+      t.attribute(u"Name");
+      t.text(u"List");
+      t.closeStart();
+      t.substitution(17, 0x81);
+      t.endElement();
+      t.endElement();
+    }
+    t.endElement();
+  }, values);
+  c.endOfFragment();
+}
+
+TEST(EvtxReader, ArrayRepeatsItsElementAndEmbeddedXmlExpandsInPlace) {
+  ChunkWriter w;
+  w.record(1, kWritten, [](ChunkWriter& c) { arrayAndUserDataEvent(c, false); });
+  w.record(2, kWritten, [](ChunkWriter& c) { arrayAndUserDataEvent(c, true); });
+  const auto records = readAll(evtxFile({w.finish()}));
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_NE(records[0].xml.find("<EventData><Data Name='List'>first</Data><Data Name='List'>second</Data></EventData>"),
+            std::string::npos)
+      << records[0].xml;
+  EXPECT_EQ(strings(records[0].fields), (std::vector<std::string>{"first", "second"}));
+  EXPECT_NE(records[1].xml.find("<UserData><Change xmlns='urn:test'><Old>1</Old><Flag set='yes'/><New>2&#33;</New>"
+                                "</Change></UserData></Event>"),
+            std::string::npos)
+      << records[1].xml;
+  // UserData gives its leaf values; an element of attributes only gives none.
+  EXPECT_EQ(strings(records[1].fields), (std::vector<std::string>{"1", "2!"}));
+}
+
+ByteVector chunkOf(std::uint64_t firstId, int count) {
+  ChunkWriter w;
+  for (int i = 0; i < count; ++i) {
+    const std::uint64_t id = firstId + static_cast<std::uint64_t>(i);
+    w.record(id, kWritten, [&](ChunkWriter& c) { classicEvent(c, system(id), {u"s"}); });
+  }
+  return w.finish();
+}
+
+std::vector<std::uint64_t> ids(const std::vector<ReadRecord>& records, bool renderedOnly = true) {
+  std::vector<std::uint64_t> out;
+  for (const auto& r : records)
+    if (r.xmlOk || !renderedOnly) out.push_back(r.id);
+  return out;
+}
+
+TEST(EvtxReader, WalksEveryChunkToTheEndWhateverTheHeaderSays) {
+  ByteVector damaged(65536, 0x5A);  // neither a chunk nor unused
+  ByteVector unused(65536, 0);
+  ByteVector badChecksum = chunkOf(20, 2);
+  badChecksum[124] ^= 0xFF;
+  badChecksum[52] ^= 0xFF;
+  const ByteVector file = evtxFile({chunkOf(1, 3), damaged, unused, badChecksum}, /*headerChunkCount=*/1);
+  ReaderStats stats;
+  const auto records = readAll(file, &stats);
+  EXPECT_EQ(ids(records), (std::vector<std::uint64_t>{1, 2, 3, 20, 21}));
+  EXPECT_EQ(stats.chunkSlots, 4u);
+  EXPECT_EQ(stats.chunks, 2u);
+  EXPECT_EQ(stats.damagedSlots, 1u);
+  EXPECT_EQ(stats.unusedSlots, 1u);
+  EXPECT_EQ(stats.checksumErrors, 1u);
+}
+
+TEST(EvtxReader, DamageLosesOnlyWhatItTouches) {
+  ChunkWriter w;
+  std::vector<std::size_t> offsets;
+  for (std::uint64_t id = 1; id <= 4; ++id)
+    offsets.push_back(w.record(id, kWritten, [&](ChunkWriter& c) { classicEvent(c, system(id), {u"s"}); }));
+  ByteVector chunk = w.finish();
+  // Record 2: an unknown token where its binary XML starts. Record 4: its header's signature.
+  chunk[offsets[1] + 24] = 0x7F;
+  chunk[offsets[3]] = 0;
+  ByteVector file = evtxFile({chunk, chunkOf(10, 1)});
+  ReaderStats stats;
+  auto records = readAll(file, &stats);
+  EXPECT_EQ(ids(records), (std::vector<std::uint64_t>{1, 3, 10}));
+  EXPECT_EQ(ids(records, false), (std::vector<std::uint64_t>{1, 2, 3, 10}));
+  EXPECT_EQ(stats.damagedRecords, 1u);
+  EXPECT_EQ(stats.chunksCutShort, 1u);
+
+  // A record whose copy of its size was lost is still read; so is a chunk cut off by the end of
+  // the file, as far as its records go.
+  chunk = chunkOf(1, 3);
+  const std::uint32_t size = chunk[512 + 4] | chunk[512 + 5] << 8;
+  chunk[512 + size - 4] = 0;
+  file = evtxFile({chunkOf(30, 1), chunk});
+  const std::size_t end = file.size() - 65536 + 512 + size + 20;
+  file.resize(end);
+  records = readAll(file);
+  EXPECT_EQ(ids(records), (std::vector<std::uint64_t>{30, 1}));
+}
+
+TEST(EvtxReader, RecordsAfterTheFreeSpaceOffsetAreLeftOvers) {
+  ByteVector chunk = chunkOf(1, 3);
+  // Move the free-space offset back to the end of record 2: record 3 is then a left-over of an
+  // earlier use of the chunk.
+  const std::uint32_t size1 = chunk[512 + 4] | chunk[512 + 5] << 8;
+  const std::uint32_t size2 = chunk[512 + size1 + 4] | chunk[512 + size1 + 5] << 8;
+  put32(chunk, 48, 512 + size1 + size2);
+  const auto records = readAll(evtxFile({chunk}));
+  EXPECT_EQ(ids(records), (std::vector<std::uint64_t>{1, 2}));
+}
+
+TEST(EvtxReader, NotAnEventLog) {
+  const ByteVector junk(8192, 0x41);
+  EvtxReader reader(ByteView(junk.data(), junk.size()));
+  EXPECT_FALSE(reader.isEvtx());
+  EXPECT_FALSE(reader.next());
+  const ByteVector empty;
+  EvtxReader none(ByteView(empty.data(), empty.size()));
+  EXPECT_FALSE(none.next());
+  // A header without chunks, and chunks whose file header is lost, are both event logs.
+  const ByteVector headerOnly = evtxFile({});
+  EvtxReader headerReader(ByteView(headerOnly.data(), headerOnly.size()));
+  EXPECT_TRUE(headerReader.isEvtx());
+  EXPECT_FALSE(headerReader.next());
+  ByteVector lostHeader = evtxFile({chunkOf(5, 1)});
+  std::fill(lostHeader.begin(), lostHeader.begin() + 4096, 0);
+  EXPECT_EQ(ids(readAll(lostHeader)), (std::vector<std::uint64_t>{5}));
+}
+
+TEST(EvtxReader, CraftedRepetitionCannotExplodeARecord) {
+  // A template that names value 0 two hundred times; value 0 is binary XML whose own template
+  // names its 2000-byte string two hundred times: 80 MB of text if it were expanded.
+  ChunkWriter w;
+  auto many = [](std::uint8_t type) {
+    return [type](ChunkWriter& t) {
+      t.openElement(u"E", false);
+      t.closeStart();
+      for (int i = 0; i < 200; ++i) t.substitution(0, type);
+      t.endElement();
+    };
+  };
+  w.record(1, kWritten, [&](ChunkWriter& c) {
+    c.fragmentHeader();
+    c.templateInstance("outer", many(0x21), {binXmlValue([&](ChunkWriter& v) {
+                                                v.fragmentHeader();
+                                                v.templateInstance("inner", many(0x01), {stringValue(std::u16string(1000, u'x'))});
+                                                v.endOfFragment();
+                                              })});
+    c.endOfFragment();
+  });
+  const auto records = readAll(evtxFile({w.finish()}));
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_FALSE(records[0].xmlOk);
+  EXPECT_LT(records[0].xml.size(), 64u << 20);
+}
+
+}  // namespace
+}  // namespace korvane::formats::evtx

@@ -1,0 +1,157 @@
+// korvane-inspect evtx FILE [--xml]: one JSON object per record with the fields the classic view
+// takes from it, or with --xml the event XML as EvtRender gives it. What had to be skipped is
+// summed up in one line on standard error.
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Inspect.h"
+#include "formats/common/FileTimeText.h"
+#include "formats/evtx/ClassicRecord.h"
+#include "formats/evtx/Reader.h"
+#include "support/Text.h"
+
+namespace korvane::inspect {
+namespace {
+
+using namespace korvane::formats;
+
+void appendQuoted(std::string& out, std::u16string_view text) {
+  const std::string utf8 = toUtf8(text);
+  out += '"';
+  for (const unsigned char c : utf8) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", c);
+      out += escape;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  out += '"';
+}
+
+std::string timeText(FileTime time) { return time == 0 ? "null" : "\"" + fileTimeIso(time) + "\""; }
+
+const char* kindText(evtx::DamageKind kind) {
+  switch (kind) {
+    case evtx::DamageKind::damagedSlot: return "damaged chunk";
+    case evtx::DamageKind::badChecksum: return "bad checksum";
+    case evtx::DamageKind::damagedRecordHeader: return "damaged record header";
+    case evtx::DamageKind::damagedRecordXml: return "damaged record";
+  }
+  return "";
+}
+
+constexpr std::size_t kNotesShown = 8;
+
+void printSummary(const char* path, const evtx::EvtxReader& reader, std::uint64_t printed) {
+  const evtx::ReaderStats& s = reader.stats();
+  if (s.damagedSlots == 0 && s.chunksCutShort == 0 && s.damagedRecords == 0 && s.checksumErrors == 0) return;
+  std::string line = "korvane-inspect evtx: " + std::string(path) + ": " + std::to_string(printed) + " records read";
+  if (s.damagedRecords) line += "; " + std::to_string(s.damagedRecords) + " damaged records skipped";
+  if (s.chunksCutShort) line += "; " + std::to_string(s.chunksCutShort) + " chunks cut short at a damaged record";
+  if (s.damagedSlots) line += "; " + std::to_string(s.damagedSlots) + " damaged chunks skipped";
+  if (s.checksumErrors) line += "; " + std::to_string(s.checksumErrors) + " chunks with a wrong checksum (read anyway)";
+  line += " (";
+  bool first = true;
+  std::size_t shown = 0;
+  for (const evtx::DamageNote& n : reader.damage()) {
+    if (++shown > kNotesShown) {
+      line += ", ...";
+      break;
+    }
+    char where[96];
+    if (n.kind == evtx::DamageKind::damagedRecordXml)
+      std::snprintf(where, sizeof where, "%s%s %llu at 0x%llx", first ? "" : ", ", kindText(n.kind),
+                    static_cast<unsigned long long>(n.recordId), static_cast<unsigned long long>(n.fileOffset));
+    else
+      std::snprintf(where, sizeof where, "%s%s at 0x%llx", first ? "" : ", ", kindText(n.kind),
+                    static_cast<unsigned long long>(n.fileOffset));
+    line += where;
+    first = false;
+  }
+  line += ")\n";
+  std::fputs(line.c_str(), stderr);
+}
+
+int run(const std::vector<std::string>& args) {
+  bool xml = false;
+  std::vector<std::string> paths;
+  for (const std::string& arg : args) {
+    if (arg == "--xml") xml = true;
+    else paths.push_back(arg);
+  }
+  if (paths.size() != 1) {
+    std::fputs("usage: korvane-inspect evtx FILE [--xml]\n", stderr);
+    return 1;
+  }
+  const std::string& path = paths[0];
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "korvane-inspect evtx: cannot open %s\n", path.c_str());
+    return 1;
+  }
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  evtx::EvtxReader reader(ByteView(bytes.data(), bytes.size()), true);
+  if (!reader.isEvtx()) {
+    std::fprintf(stderr, "korvane-inspect evtx: %s is not an EVTX event log (no file or chunk signature)\n",
+                 path.c_str());
+    return 1;
+  }
+
+  std::uint64_t printed = 0;
+  std::u16string text;
+  evtx::EventFields fields;
+  std::string line;
+  while (reader.next()) {
+    line.clear();
+    if (xml) {
+      text.clear();
+      if (!reader.renderXml(text)) continue;
+      line = "{\"record_id\":" + std::to_string(reader.record().id) + ",\"xml\":";
+      appendQuoted(line, text);
+      line += "}\n";
+    } else {
+      if (!reader.readFields(fields)) continue;
+      line = "{\"record_id\":" + std::to_string(reader.record().id);
+      line += ",\"written\":" + timeText(reader.record().written);
+      line += ",\"created\":" + timeText(fields.created);
+      line += ",\"provider\":";
+      appendQuoted(line, fields.provider);
+      line += ",\"source\":";
+      appendQuoted(line, fields.sourceName());
+      line += ",\"event_id\":" + std::to_string(fields.eventId & 0xFFFF);
+      line += ",\"qualifiers\":" + (fields.qualifiers ? std::to_string(*fields.qualifiers) : std::string("null"));
+      line += ",\"level\":" + std::to_string(fields.level);
+      line += ",\"event_type\":" + std::to_string(evtx::classicEventType(fields));
+      line += ",\"channel\":";
+      appendQuoted(line, fields.channel);
+      line += ",\"computer\":";
+      appendQuoted(line, fields.computer);
+      line += ",\"strings\":[";
+      bool first = true;
+      for (const std::u16string& s : fields.stringList()) {
+        if (!first) line += ',';
+        first = false;
+        appendQuoted(line, s);
+      }
+      line += "]}\n";
+    }
+    std::fputs(line.c_str(), stdout);
+    ++printed;
+  }
+  printSummary(path.c_str(), reader, printed);
+  return 0;
+}
+
+const Registration registration{Command{"evtx", "evtx FILE [--xml]", run}};
+
+}  // namespace
+}  // namespace korvane::inspect
