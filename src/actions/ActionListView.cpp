@@ -1,0 +1,208 @@
+#include "actions/ActionListView.h"
+
+#include <limits>
+
+#include "listview/ExportText.h"
+#include "platform/Platform.h"
+#include "support/Localisation.h"
+#include "support/Paths.h"
+#include "support/StringOps.h"
+#include "support/Time.h"
+#include "support/VersionInfo.h"
+
+namespace korvane::actions {
+namespace {
+
+using listview::Color;
+
+constexpr Color rgb(unsigned red, unsigned green, unsigned blue) { return red | (green << 8) | (blue << 16); }
+
+constexpr Color kGradient[] = {rgb(255, 176, 176), rgb(255, 255, 176), rgb(176, 255, 176),
+                               rgb(176, 176, 255), rgb(255, 176, 255), rgb(255, 176, 176)};
+constexpr int kGradientMode = 2000;
+constexpr int kGradientRows = 80;
+
+// A drive root such as "C:\" when the path begins with a letter, a colon and a backslash.
+bool hasDriveRoot(std::u16string_view path) {
+  if (path.size() < 3 || path[1] != u':' || path[2] != u'\\') return false;
+  const char16_t letter = path[0];
+  return (letter >= u'A' && letter <= u'Z') || (letter >= u'a' && letter <= u'z');
+}
+
+std::u16string_view extensionOf(std::u16string_view fileName) {
+  const auto dot = fileName.rfind(u'.');
+  return dot == std::u16string_view::npos ? std::u16string_view() : fileName.substr(dot + 1);
+}
+
+int compareTimes(FileTime a, FileTime b) { return a < b ? -1 : (a > b ? 1 : 0); }
+
+}  // namespace
+
+IconQuery iconQueryOf(std::int32_t type, std::u16string_view path) {
+  const std::u16string_view name = fileNamePart(path);
+  if (hasDriveRoot(path)) {
+    const std::uint32_t drive = platform::current().volumes->driveType(path.substr(0, 3));
+    if (drive == platform::drive_type::remote || drive == platform::drive_type::unknown)
+      return {std::u16string(name), 0};
+  }
+  if (path.size() >= 2 && path[0] == u'\\' && path[1] == u'\\') return {std::u16string(name), 0};
+  if (path.empty()) return {u"a.exe", 0};
+  const bool folder = name.find(u'.') == std::u16string_view::npos ||
+                      type == static_cast<std::int32_t>(ActionType::ViewFolderInExplorer);
+  return {std::u16string(path), folder ? file_attribute::directory : 0u};
+}
+
+RowColours rowColoursAt(int position, const config::Settings& settings) {
+  RowColours colours;
+  if (settings.rowColourMode == kGradientMode) {
+    colours.background = listview::gradient(position % kGradientRows, kGradientRows, kGradient);
+  } else if (config::isOn(settings.markOddEvenRows) && position % 2 == 1) {
+    colours.text = rgb(0, 0, 0);
+    colours.background = rgb(224, 224, 224);
+  }
+  return colours;
+}
+
+FileTime timeFilterLowerLimit(FileTime now, std::int32_t value, std::int32_t unit) {
+  std::int64_t unitSeconds = 0;
+  switch (unit) {
+    case 1: unitSeconds = 1; break;
+    case 2: unitSeconds = 60; break;
+    case 3: unitSeconds = 3600; break;
+    case 4: unitSeconds = 86400; break;
+    default: break;
+  }
+  const std::int64_t spanSeconds = static_cast<std::int64_t>(value) * unitSeconds;  // at most 2^31 days
+  constexpr FileTime kTicks = 10000000;
+  if (spanSeconds >= 0) {
+    const auto span = static_cast<FileTime>(spanSeconds);
+    return span >= now / kTicks ? 0 : now - span * kTicks;
+  }
+  const auto ahead = static_cast<FileTime>(-spanSeconds);
+  const FileTime room = std::numeric_limits<FileTime>::max() - now;
+  return ahead > room / kTicks ? std::numeric_limits<FileTime>::max() : now + ahead * kTicks;
+}
+
+ActionListView::ActionListView(config::Settings& settings, listview::ListControl* control)
+    : ReportListView(std::make_unique<listview::RowBlock<ActionRow>>(), kDefaultSort),
+      rows_(static_cast<listview::RowBlock<ActionRow>&>(rowStorage())),
+      settings_(settings) {
+  pool_.setCharacterStep(64 * 1024);
+  initialize(control, 1);
+}
+
+std::vector<listview::ColumnDefinition> ActionListView::columnTable() const {
+  struct Column {
+    int width, textWidth;
+  };
+  static constexpr Column kColumns[] = {{120, 20}, {150, 50}, {150, 50}, {250, 50}, {150, 50}, {120, 50}};
+  std::vector<listview::ColumnDefinition> table;
+  for (int c = 0; c < 6; ++c) {
+    const int id = string_id::firstColumnTitle + c;
+    table.push_back({std::u16string(translatedString(id)), std::u16string(translatedString(id | kBuiltInStringFlag)),
+                     kColumns[c].width, kColumns[c].textWidth, true});
+  }
+  return table;
+}
+
+void ActionListView::addItem(const ActionItem& item) {
+  if (config::isOn(settings_.lastTimeFilter)) {
+    const FileTime current = now();
+    const FileTime lower = timeFilterLowerLimit(current, settings_.lastTimeFilterValue, settings_.lastTimeFilterUnit);
+    if (!(item.time > lower && item.time < current)) return;
+  }
+  ActionRow row;
+  row.type = static_cast<std::int32_t>(item.type);
+  row.time = item.time;
+  row.pathIndex = pool_.add(item.path);
+  row.moreInfoIndex = item.moreInfo.empty() ? -1 : pool_.add(item.moreInfo);
+  if (item.type == ActionType::RunExecutable) addVersionInformation(row, item.path);
+  addRow(row);
+}
+
+void ActionListView::addVersionInformation(ActionRow& row, std::u16string_view path) {
+  if (path.size() < 2 || path[1] != u':') return;
+  const std::u16string root{path[0], u':', u'\\'};
+  if (platform::current().volumes->driveType(root) != platform::drive_type::fixed) return;
+  VersionInfo info;
+  if (!readVersionInfo(info, path)) return;
+  const std::u16string text = info.companyName + u", " + info.productName + u", " + info.fileDescription + u", " +
+                              info.fileVersion;
+  row.moreInfoIndex = pool_.add(bounded(text, ActionItem::kMoreInfoCapacity));
+}
+
+void ActionListView::loadRows() {
+  pool_.release();
+  readClassicLogs = config::isOn(settings_.readArchiveFiles);
+  collect();
+  // The quick filter marks the rows it hides once it is part of the list.
+}
+
+std::u16string_view ActionListView::getText(const listview::ReportRow& base, int column, std::u16string& scratch) const {
+  const auto& row = static_cast<const ActionRow&>(base);
+  const std::u16string_view path = pool_.getOrEmpty(row.pathIndex);
+  switch (column) {
+    case 0:
+      scratch = timeText(row.time, config::isOn(settings_.showTimeInGMT));
+      return scratch;
+    case 1: return actionDescription(row.type);
+    case 2: return fileNamePart(path);
+    case 3: return path;
+    case 4: return pool_.getOrEmpty(row.moreInfoIndex);
+    case 5: return extensionOf(fileNamePart(path));
+    default: return {};
+  }
+}
+
+int ActionListView::compare(const listview::ReportRow& a, const listview::ReportRow& b, int column) const {
+  const auto& x = static_cast<const ActionRow&>(a);
+  const auto& y = static_cast<const ActionRow&>(b);
+  if (column == 0 || (column == 1 && x.type == y.type)) return compareTimes(x.time, y.time);
+  return kCompareTexts;
+}
+
+int ActionListView::rowImage(const listview::ReportRow& base) const {
+  if (icons_ == nullptr) return 0;
+  const auto& row = static_cast<const ActionRow&>(base);
+  const IconQuery query = iconQueryOf(row.type, pool_.getOrEmpty(row.pathIndex));
+  return icons_->smallIconIndex(query.name, query.attributes);
+}
+
+std::u16string ActionListView::progressFormat() const { return std::u16string(translatedString(string_id::loadingProgress)); }
+
+void ActionListView::customDrawSubItem(listview::CellDraw& cell) {
+  const RowColours colours = rowColoursAt(cell.item, settings_);
+  if (colours.text != listview::kNoColor) cell.textColor = colours.text;
+  if (colours.background != listview::kNoColor) cell.background = colours.background;
+}
+
+std::u16string ActionListView::title() const { return std::u16string(translatedString(kTitleStringId)); }
+
+std::u16string ActionListView::xmlRootName() const {
+  return std::u16string(translatedString(kTitleStringId | kBuiltInStringFlag));
+}
+
+bool ActionListView::writeHtmlHeader(listview::ExportOutput& out, listview::ExportFormat format) {
+  const Localisation& language = localisation();
+  std::u16string meta;
+  if (!language.charset().empty())
+    meta = u"<meta http-equiv='content-type' content='text/html;charset=" + language.charset() + u"'>";
+  const std::u16string_view rightToLeft = language.rightToLeft() ? u"<table dir=\"rtl\"><tr><td>\r\n" : u"";
+  out.writeText(u"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2 Final//EN\">\r\n");
+  const std::u16string heading = title();
+  writeHtmlPageHead(out, heading, meta, rightToLeft);
+  out.writeText(u"<br><h4>" + std::u16string(translatedString(string_id::createdBy)) + u" <a href=\"" +
+                std::u16string(kProductWebAddress) + u"\" target=\"newwin\">Korvane</a></h4><p>");
+  if (format == listview::ExportFormat::HtmlHorizontal) writeHtmlTableHead(out);
+  return !out.failed();
+}
+
+bool ActionListView::writeHtmlFooter(listview::ExportOutput& out, listview::ExportFormat format) {
+  std::u16string end;
+  if (format == listview::ExportFormat::HtmlHorizontal) end += u"</table>\r\n";
+  if (localisation().rightToLeft()) end += u"</table>";
+  end += u"\r\n</body></html>";
+  return out.writeText(end);
+}
+
+}  // namespace korvane::actions

@@ -1,0 +1,108 @@
+#pragma once
+// The program's one list: the report list engine showing ActionRows, filled by the collector.
+// It decides the six column texts, how rows compare, which items become rows (the time
+// filter) and with what extra text (the version strings of executables), each row's icon and
+// colours, and the frame of the HTML page.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "actions/ActionCollector.h"
+#include "actions/ActionItem.h"
+#include "config/Settings.h"
+#include "listview/ReportListView.h"
+#include "support/Containers.h"
+
+namespace korvane::actions {
+
+// One line of the list: the engine's header, then the item's type and time and the indexes
+// of its texts in the list's string pool (rows hold no pointers).
+struct ActionRow : listview::ReportRow {
+  std::int32_t type = 0;
+  FileTime time = 0;
+  std::int32_t pathIndex = 0;
+  std::int32_t moreInfoIndex = -1;  // -1: none
+};
+
+// The small icon of a name in the system image list: SHGetFileInfoW with SHGFI_ICON,
+// SHGFI_USEFILEATTRIBUTES and SHGFI_SMALLICON (the icon handle destroyed at once, only its
+// index kept). The window provides it; without one every row has image 0.
+class IconLookup {
+ public:
+  virtual ~IconLookup() = default;
+  virtual int smallIconIndex(std::u16string_view name, std::uint32_t attributes) = 0;
+};
+
+// What a row's icon is looked up by.
+struct IconQuery {
+  std::u16string name;
+  std::uint32_t attributes = 0;
+  friend bool operator==(const IconQuery&, const IconQuery&) = default;
+};
+// A path on a remote or unknown drive, or a network path: its file name alone. No path: the
+// generic program "a.exe". Otherwise the full path, as a folder when its file name has no dot
+// or the row is a folder view.
+IconQuery iconQueryOf(std::int32_t type, std::u16string_view path);
+
+// A cell's colours while the control paints (listview::kNoColor: the control's own).
+struct RowColours {
+  listview::Color text = listview::kNoColor;
+  listview::Color background = listview::kNoColor;
+  friend bool operator==(const RowColours&, const RowColours&) = default;
+};
+// With rowColourMode 2000, a background from a six-colour gradient that repeats every 80 rows;
+// otherwise, with MarkOddEvenRows, black on light grey for odd positions.
+RowColours rowColoursAt(int position, const config::Settings& settings);
+
+// The lower limit of the time filter: `now` moved back by value x unit (1 seconds, 2 minutes,
+// 3 hours, 4 days; another unit gives a span of 0). Computed in 64 bits, and never before the
+// start of the FILETIME range, so a long period cannot wrap around.
+FileTime timeFilterLowerLimit(FileTime now, std::int32_t value, std::int32_t unit);
+
+class ActionListView : public listview::ReportListView, public ActionCollector {
+ public:
+  static constexpr int kTitleStringId = 8;  // "User Actions and Events List"
+  static constexpr listview::SortKey kDefaultSort = listview::SortKey::of(0, true);  // newest first
+
+  // `settings` (the main window's record) must outlive the list.
+  explicit ActionListView(config::Settings& settings, listview::ListControl* control = nullptr);
+
+  void setIconLookup(IconLookup* lookup) { icons_ = lookup; }
+  StringPool& stringPool() { return pool_; }
+  const StringPool& stringPool() const { return pool_; }
+  const ActionRow& actionRow(std::size_t index) const { return rows_.row(index); }
+
+  // An item through the time filter into a row (with version strings for executables).
+  void addItem(const ActionItem& item) override;
+  // Empties the pool, runs every source, and marks the rows the quick filter hides. The caller
+  // has emptied the rows and runs updateView afterwards.
+  void loadRows() override;
+
+  std::vector<listview::ColumnDefinition> columnTable() const override;
+  std::u16string_view getText(const listview::ReportRow& row, int column, std::u16string& scratch) const override;
+  int compare(const listview::ReportRow& a, const listview::ReportRow& b, int column) const override;
+  bool quickFilterInUse() const override { return config::isOn(settings_.useQuickFilter); }
+  int rowImage(const listview::ReportRow& row) const override;
+  bool isColumnSearchable(int) const override { return true; }
+  std::u16string progressFormat() const override;
+  void customDrawSubItem(listview::CellDraw& cell) override;
+  std::u16string title() const override;
+  std::u16string xmlRootName() const override;
+  bool writeHtmlHeader(listview::ExportOutput& out, listview::ExportFormat format) override;
+  bool writeHtmlFooter(listview::ExportOutput& out, listview::ExportFormat format) override;
+
+ private:
+  void addVersionInformation(ActionRow& row, std::u16string_view path);
+
+  listview::RowBlock<ActionRow>& rows_;  // the engine's row block
+  config::Settings& settings_;
+  IconLookup* icons_ = nullptr;
+  StringPool pool_;
+};
+
+// The address the HTML report's credit line links to.
+inline constexpr std::u16string_view kProductWebAddress = u"https://korvane.example/";
+
+}  // namespace korvane::actions

@@ -1,0 +1,200 @@
+#include "actions/ActionCollector.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Fakes.h"
+#include "platform/image/ImagePlatform.h"
+#include "platform/image/ImageRegistry.h"
+#include "platform/image/ImageRoot.h"
+#include "support/Text.h"
+#include "testlib/HiveWriter.h"
+#include "testlib/TestFiles.h"
+
+namespace korvane::actions {
+namespace {
+
+using namespace testing;
+
+struct Recorder final : ActionCollector {
+  void addItem(const ActionItem& item) override { items.push_back(item); }
+  std::vector<ActionItem> items;
+};
+
+TEST(ActionCollector, TurnsEachSourceRecordIntoItems) {
+  Recorder c;
+  // Prefetch: one item per recorded run when there are several, else one by the last run.
+  ReferencedFileRecord exe;
+  exe.longPath = u"C:\\Tools\\App.exe";
+  PrefetchRunRecord runs;
+  runs.lastRunTime = 900;
+  runs.runTimeCount = 8;
+  for (int i = 0; i < 8; ++i) runs.runTimes[static_cast<std::size_t>(i)] = 100 + static_cast<FileTime>(i);
+  c.onPrefetchFile({}, exe, runs);
+  ASSERT_EQ(c.items.size(), 8u);
+  EXPECT_EQ(c.items[0].time, 100u);
+  EXPECT_EQ(c.items[7].time, 107u);
+  EXPECT_EQ(c.items[7].path, u"C:\\Tools\\App.exe");
+  EXPECT_EQ(c.items[7].type, ActionType::RunExecutable);
+  c.items.clear();
+  runs.runTimeCount = 1;
+  c.onPrefetchFile({}, exe, runs);
+  runs.runTimeCount = 0;
+  c.onPrefetchFile({}, exe, runs);
+  ASSERT_EQ(c.items.size(), 2u);
+  EXPECT_EQ(c.items[0].time, 900u);
+  EXPECT_EQ(c.items[1].time, 900u);
+  c.items.clear();
+  exe.longPath.clear();
+  c.onPrefetchFile({}, exe, runs);  // not mapped to a drive: nothing
+  EXPECT_TRUE(c.items.empty());
+
+  c.onDialogMru({u"", 5});  // an empty path still makes an item
+  c.onRecentShortcut({platform::FindRecord{}, u""});  // an unresolved shortcut does not
+  platform::FindRecord shortcut;
+  shortcut.lastWriteTime = 77;
+  c.onRecentShortcut({shortcut, u"D:\\Docs\\a.txt"});
+  c.onInstalledProgram({u"Text Editor", u"C:\\Editor\\editor.exe", 55});
+  c.onShellBag({u"C:\\Users", 66, 0});  // no view stored: nothing
+  c.onShellBag({u"C:\\Users", 66, 3});
+  ASSERT_EQ(c.items.size(), 4u);
+  EXPECT_EQ(c.items[0].type, ActionType::OpenSaveDialogFile);
+  EXPECT_EQ(c.items[0].path, u"");
+  EXPECT_EQ(c.items[0].time, 5u);
+  EXPECT_EQ(c.items[1].type, ActionType::OpenFileOrFolder);
+  EXPECT_EQ(c.items[1].path, u"D:\\Docs\\a.txt");
+  EXPECT_EQ(c.items[1].time, 77u);
+  EXPECT_EQ(c.items[2].type, ActionType::SoftwareInstallation);
+  EXPECT_EQ(c.items[2].path, u"C:\\Editor\\editor.exe");
+  EXPECT_EQ(c.items[2].moreInfo, u"Text Editor");
+  EXPECT_EQ(c.items[2].time, 55u);
+  EXPECT_EQ(c.items[3].type, ActionType::ViewFolderInExplorer);
+  EXPECT_EQ(c.items[3].time, 66u);
+}
+
+TEST(ActionCollector, WirelessAndTaskRecords) {
+  Recorder c;
+  WlanEventRecord wlan;
+  wlan.created = 1000;
+  wlan.ssid = u"Office";
+  wlan.authenticationAlgorithm = u"WPA2-Personal";
+  wlan.cipherAlgorithm = u"AES";
+  wlan.interfaceDescription = u"Wireless Adapter";
+  for (int kind : {1, 2, 3, 4}) {
+    wlan.kind = kind;
+    EXPECT_TRUE(c.onWlanEvent(wlan));
+  }
+  ASSERT_EQ(c.items.size(), 2u);
+  EXPECT_EQ(c.items[0].type, ActionType::WirelessConnected);
+  EXPECT_EQ(c.items[0].moreInfo, u"Office, WPA2-Personal, AES, Wireless Adapter");
+  EXPECT_EQ(c.items[0].time, 1000u);
+  EXPECT_EQ(c.items[0].path, u"");
+  EXPECT_EQ(c.items[1].type, ActionType::WirelessDisconnected);
+  EXPECT_EQ(c.items[1].moreInfo, u"Office, Wireless Adapter");
+  c.items.clear();
+
+  // The null platform's time zone is UTC, so local and UTC times agree.
+  TaskRunRecord task;
+  task.name = u"Backup";
+  task.taskPath = u"\\Tools\\Backup";
+  task.lastRunTimeLocal = 0xFFFFFFFFu;  // high half 0: never ran
+  c.onTaskRun(task);
+  EXPECT_TRUE(c.items.empty());
+  task.lastRunTimeLocal = 132753168000000000u;  // 2021-09-05 12:00:00
+  task.handlerServerPath = u"C:\\Windows\\System32\\handler.dll";
+  c.onTaskRun(task);
+  task.programPath = u"C:\\Tools\\backup.exe";
+  c.onTaskRun(task);
+  ASSERT_EQ(c.items.size(), 2u);
+  EXPECT_EQ(c.items[0].type, ActionType::TaskRun);
+  EXPECT_EQ(c.items[0].path, u"C:\\Windows\\System32\\handler.dll");
+  EXPECT_EQ(c.items[0].moreInfo, u"Backup, \\Tools\\Backup");
+  EXPECT_EQ(c.items[0].time, 132753168000000000u);
+  EXPECT_EQ(c.items[1].path, u"C:\\Tools\\backup.exe");
+}
+
+TEST(ActionCollector, TextsAreCutToTheItemsRoom) {
+  Recorder c;
+  c.onInstalledProgram({std::u16string(5000, u'n'), std::u16string(300, u'p'), 1});
+  ASSERT_EQ(c.items.size(), 1u);
+  EXPECT_EQ(c.items[0].path, std::u16string(259, u'p'));
+  EXPECT_EQ(c.items[0].moreInfo, std::u16string(4094, u'n'));
+  ActionItem item = c.items[0];
+  item.clear();
+  EXPECT_EQ(item.type, ActionType::None);
+  EXPECT_TRUE(item.path.empty() && item.moreInfo.empty());
+  EXPECT_EQ(item.time, 0u);
+}
+
+// A whole collection over an offline tree: the sources run in their order, the classic logs'
+// archives are opened sorted by name before each live log, and the option that turns the
+// three logs off leaves the wireless log alone.
+class CollectOverImage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string logs = "Windows/System32/winevt/Logs/";
+    folder_.write(logs + "Archive-System-2020-01-01-10-00-00-000.evtx", std::string("x"));
+    folder_.write(logs + "Archive-System-2019-05-01-10-00-00-000.evtx", std::string("x"));
+    folder_.write(logs + "Archive-Security-2021-01-01-10-00-00-000.evtx", std::string("x"));
+    folder_.write(logs + "Archive-Application-x.evt", std::string("not an evtx"));
+    ::korvane::testing::HiveWriter software;
+    software.root()
+        .key(u"Microsoft\\Windows\\CurrentVersion\\Uninstall\\Editor")
+        .lastWritten(0x01D5000000000000)
+        .string(u"DisplayName", u"Text Editor");
+    folder_.write("Windows/System32/config/SOFTWARE", software.build());
+    ::korvane::testing::HiveWriter user;
+    user.root()
+        .key(u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tool")
+        .lastWritten(0x01D6000000000000)
+        .string(u"DisplayName", u"User Tool");
+    folder_.write("Users/alice/NTUSER.DAT", user.build());
+
+    std::string error;
+    auto root = platform::image::ImageRoot::open(folder_.path(), u"", error);
+    ASSERT_TRUE(root) << error;
+    auto services = platform::image::makeImagePlatform(root, u"/opt/korvane/korvane");
+    services.registry = std::make_shared<platform::image::ImageRegistry>(root);
+    services.classicEventLog = classic_;
+    services.xmlEventLog = xml_;
+    scope_ = std::make_unique<platform::ScopedPlatform>(std::move(services));
+  }
+
+  ::korvane::testing::TempFolder folder_;
+  std::shared_ptr<RecordingClassicLog> classic_ = std::make_shared<RecordingClassicLog>();
+  std::shared_ptr<RecordingXmlLog> xml_ = std::make_shared<RecordingXmlLog>();
+  std::unique_ptr<platform::ScopedPlatform> scope_;
+};
+
+TEST_F(CollectOverImage, RunsTheSourcesInTheirOrder) {
+  Recorder c;
+  c.collect();
+  ASSERT_EQ(c.items.size(), 2u);
+  EXPECT_EQ(c.items[0].moreInfo, u"Text Editor");  // local machine before current user
+  EXPECT_EQ(c.items[1].moreInfo, u"User Tool");
+  const std::vector<std::u16string> expected = {
+      u"backup:C:\\Windows\\System32\\winevt\\Logs\\Archive-System-2019-05-01-10-00-00-000.evtx",
+      u"backup:C:\\Windows\\System32\\winevt\\Logs\\Archive-System-2020-01-01-10-00-00-000.evtx",
+      u"live:System",
+      u"live:Application",
+      u"backup:C:\\Windows\\System32\\winevt\\Logs\\Archive-Security-2021-01-01-10-00-00-000.evtx",
+      u"live:Security",
+  };
+  ASSERT_EQ(classic_->opened.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(classic_->opened[i], expected[i]) << i;
+  ASSERT_FALSE(xml_->queried.empty());
+  EXPECT_EQ(xml_->queried.back(), u"Microsoft-Windows-WLAN-AutoConfig/Operational");
+
+  classic_->opened.clear();
+  xml_->queried.clear();
+  c.readClassicLogs = false;
+  c.collect();
+  EXPECT_TRUE(classic_->opened.empty());
+  EXPECT_FALSE(xml_->queried.empty());
+}
+
+}  // namespace
+}  // namespace korvane::actions
