@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "listview/AnsiCodePage.h"
 #include "listview/TestList.h"
 #include "support/Text.h"
 #include "testlib/TestFiles.h"
@@ -165,14 +166,20 @@ TEST_F(ExportTest, EncodingsAndByteOrderMarks) {
     EXPECT_EQ(list.outputEncoding(), c.body);
     std::string body;
     switch (c.body) {
-      case TextEncoding::Ansi: body = toWindows1252(text); break;
+      case TextEncoding::Ansi: body = toAnsiCodePage(text); break;
       case TextEncoding::Utf16: body = utf16le(text); break;
       case TextEncoding::Utf8: body = utf8(text); break;
     }
     EXPECT_EQ(bytes, c.bom + body);
   }
+  // Offline the ANSI code page is Windows-1252 and a character outside it becomes "?"; Windows
+  // itself may write a similar letter instead (its best-fit mapping).
   const std::string ansi = exportAll(ExportFormat::CommaDelimited, SaveEncoding::Ansi);
+#ifdef _WIN32
+  EXPECT_NE(ansi.find("\xE9 \x80 "), std::string::npos);
+#else
   EXPECT_NE(ansi.find("\xE9 \x80 ?,x"), std::string::npos);
+#endif
 }
 
 TEST_F(ExportTest, XmlDeclarationNamesTheEncodingWritten) {
