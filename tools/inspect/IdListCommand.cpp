@@ -44,6 +44,7 @@ const char* kindName(idlist::ItemKind kind) {
     case idlist::ItemKind::FileEntry: return "file_entry";
     case idlist::ItemKind::Network: return "network";
     case idlist::ItemKind::PropertyView: return "property_view";
+    case idlist::ItemKind::StoredPath: return "stored_path";
     case idlist::ItemKind::Unknown: break;
   }
   return "other";
@@ -80,6 +81,7 @@ int run(const std::vector<std::string>& args) {
     if (!item.shortName.empty()) line += ",\"short_name\":" + quoted(item.shortName);
     if (!item.longName.empty()) line += ",\"long_name\":" + quoted(item.longName);
     if (!item.location.empty()) line += ",\"location\":" + quoted(item.location);
+    if (!item.storedPath.empty()) line += ",\"stored_path\":" + quoted(item.storedPath);
     std::puts((line + "}").c_str());
   }
   const auto path = idlist::pathFromIdList(list);

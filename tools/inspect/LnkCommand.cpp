@@ -53,6 +53,7 @@ const char* kindName(idlist::ItemKind kind) {
     case idlist::ItemKind::FileEntry: return "file_entry";
     case idlist::ItemKind::Network: return "network";
     case idlist::ItemKind::PropertyView: return "property_view";
+    case idlist::ItemKind::StoredPath: return "stored_path";
     case idlist::ItemKind::Unknown: break;
   }
   return "other";
@@ -123,6 +124,7 @@ int run(const std::vector<std::string>& args) {
       if (!item.shortName.empty()) itemLine += ",\"short_name\":" + quoted(item.shortName);
       if (!item.longName.empty()) itemLine += ",\"long_name\":" + quoted(item.longName);
       if (!item.location.empty()) itemLine += ",\"location\":" + quoted(item.location);
+      if (!item.storedPath.empty()) itemLine += ",\"stored_path\":" + quoted(item.storedPath);
       std::puts((itemLine + "}").c_str());
     }
   }

@@ -12,6 +12,7 @@ enum class Place {
   Computer,   // the computer: volumes and its folders below
   Network,    // the network, a domain or a server: shares below
   Folder,     // a file-system folder or file: `path`
+  Virtual,    // outside the file system; only an item that stores its own path leads back in
 };
 
 // "Shared Documents" on Windows XP; on later systems the same class is the user's own folder.
@@ -55,6 +56,8 @@ std::optional<std::u16string> pathFromIdList(ByteView list, const FolderLookup& 
           place = Place::Computer;
         } else if (folder.role == FolderRole::Network) {
           place = Place::Network;
+        } else if (folder.role == FolderRole::Virtual) {
+          place = Place::Virtual;  // libraries, search results, the control panel, ...
         } else {
           auto found = lookup(folders, folder);
           if (!found) return std::nullopt;
@@ -79,14 +82,24 @@ std::optional<std::u16string> pathFromIdList(ByteView list, const FolderLookup& 
         break;
       }
       case ItemKind::PropertyView: {
-        // A known folder shown inside its parent's view (Downloads inside the user's folder).
-        if (place != Place::Folder && place != Place::Desktop) return std::nullopt;
-        auto found = lookup(folders, shellFolder(*item.folder));
+        // A known folder shown inside its parent's view (Downloads inside the user's folder), or
+        // a view of no folder on disk (a library).
+        const ShellFolder folder = shellFolder(*item.folder);
+        if (folder.role == FolderRole::Virtual) {
+          place = Place::Virtual;
+          break;
+        }
+        if (place == Place::Computer || place == Place::Network) return std::nullopt;
+        auto found = lookup(folders, folder);
         if (!found) return std::nullopt;
         path = *found;
         place = Place::Folder;
         break;
       }
+      case ItemKind::StoredPath:
+        path = item.storedPath;
+        place = Place::Folder;
+        break;
       case ItemKind::FileEntry: {
         if (item.name().empty()) return std::nullopt;
         if (place == Place::Desktop) {
@@ -109,7 +122,10 @@ std::optional<std::u16string> pathFromIdList(ByteView list, const FolderLookup& 
         }
         break;
       case ItemKind::Unknown:
-        return std::nullopt;
+        // Below the network or a virtual folder an item of its own kind (a server's property
+        // item, a library's folder) may lie between the root and an item naming a path.
+        if (place != Place::Network && place != Place::Virtual) return std::nullopt;
+        break;
     }
   }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "formats/idlist/ExtensionBlock.h"
+#include "formats/idlist/PropertyStore.h"
 #include "support/Text.h"
 
 namespace korvane::formats::idlist {
@@ -12,6 +13,11 @@ constexpr std::uint8_t kClassRootFolder = 0x1F;
 constexpr std::uint8_t kClassVolumeFolder = 0x2E;
 constexpr std::uint8_t kClassDelegate = 0x74;
 constexpr std::uint32_t kPropertyViewSignature = 0x23FEBBEE;
+// Items of libraries and search results: a property store describing the real item.
+constexpr std::uint32_t kStoredItemSignature = 0x10141981;
+// The property holding such an item's file-system path (format identifier and id).
+constexpr const char* kStoredPathFormat = "{1E3EE840-BC2B-476C-8237-2ACD1A839B22}";
+constexpr std::uint32_t kStoredPathId = 8;
 // The class of the shell's delegate folders; an item naming it carries the real class after it.
 constexpr const char* kDelegateFolderClass = "{5E591A74-DF96-48D3-8D67-1733BCEE28BA}";
 
@@ -22,6 +28,12 @@ std::u16string ansiz(ByteView view, std::size_t offset, std::size_t* end = nullp
   if (end) *end = stop < view.size() ? stop + 1 : stop;
   if (offset >= view.size()) return {};
   return fromWindows1252(view.bytes().subspan(offset, stop - offset));
+}
+
+// "C:\..." or "\\server\share...".
+bool isRooted(const std::u16string& path) {
+  if (path.size() >= 3 && path[1] == u':' && path[2] == u'\\') return true;
+  return path.size() >= 5 && path[0] == u'\\' && path[1] == u'\\';
 }
 
 // The drive of a volume item: "C:" or "C:\" at offset 3, given back as "C:\".
@@ -86,6 +98,12 @@ ShellItem readShellItem(ByteView item) {
   } else if (type == 0x00 && item.u32(6) == kPropertyViewSignature) {
     // 4 data size, 6 signature, 10 reserved, 12 identifier size, 14 the known folder.
     if (item.u16(12) == 16 && (out.folder = Guid::read(item, 14))) out.kind = ItemKind::PropertyView;
+  } else if (type == 0x00 && item.u32(6) == kStoredItemSignature) {
+    auto path = findStringProperty(item, *Guid::parse(kStoredPathFormat), kStoredPathId);
+    if (path && isRooted(*path)) {
+      out.storedPath = std::move(*path);
+      out.kind = ItemKind::StoredPath;
+    }
   }
   return out;
 }
@@ -96,6 +114,10 @@ std::u16string itemDisplayName(ByteView item) {
     case ItemKind::FileEntry: return shell.name();
     case ItemKind::Volume: return shell.volume;
     case ItemKind::Network: return shell.location;
+    case ItemKind::StoredPath: {
+      const auto slash = shell.storedPath.find_last_of(u'\\');
+      return slash + 1 < shell.storedPath.size() ? shell.storedPath.substr(slash + 1) : shell.storedPath;
+    }
     default: return {};
   }
 }

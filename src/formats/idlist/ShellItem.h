@@ -18,6 +18,7 @@ enum class ItemKind {
   FileEntry,     // 0x30-0x3F, and the file-system delegate item 0x74
   Network,       // 0x40-0x4F (and with the high bit, 0xC3): domain, server or share
   PropertyView,  // 0x00 with a known-folder identifier (Vista and later)
+  StoredPath,    // 0x00 items of libraries and search results that store their own file-system path
 };
 
 struct ShellItem {
@@ -28,6 +29,7 @@ struct ShellItem {
   std::u16string shortName;    // FileEntry: the primary (often 8.3) name
   std::u16string longName;     // FileEntry: from the 0xBEEF0004 extension block; empty without one
   std::u16string location;     // Network: "\\SERVER\share", "\\SERVER" or a domain name
+  std::u16string storedPath;   // StoredPath: "C:\Users\a\Documents\x.txt"
   std::uint32_t attributes = 0;        // FileEntry: FILE_ATTRIBUTE_* bits stored in the item
 
   bool isDirectory() const { return (attributes & 0x10) != 0 || (classType & 0x01) != 0; }

@@ -173,6 +173,46 @@ inline Bytes delegateItem(const std::string& shortName, const std::u16string& lo
   return item(body);
 }
 
+// An item of a library or of search results (class 0, signature 0x10141981) whose property
+// store holds the item's file-system path, property {1E3EE840-...},8, after other properties.
+inline Bytes storedPathItem(const std::u16string& path) {
+  auto value = [](std::uint32_t id, const std::u16string& text) {
+    Bytes v;
+    put32(v, 0);  // size, filled in below
+    put32(v, id);
+    v.push_back(0);
+    put16(v, 0x1F);  // VT_LPWSTR
+    put16(v, 0);
+    put32(v, static_cast<std::uint32_t>(text.size() + 1));
+    putUtf16z(v, text);
+    v[0] = static_cast<std::uint8_t>(v.size());
+    v[1] = static_cast<std::uint8_t>(v.size() >> 8);
+    return v;
+  };
+  auto storage = [](const char* format, const std::vector<Bytes>& values) {
+    Bytes s;
+    put32(s, 0);  // size, filled in below
+    s.insert(s.end(), {'1', 'S', 'P', 'S'});
+    putGuid(s, format);
+    for (const auto& v : values) s.insert(s.end(), v.begin(), v.end());
+    put32(s, 0);
+    s[0] = static_cast<std::uint8_t>(s.size());
+    s[1] = static_cast<std::uint8_t>(s.size() >> 8);
+    return s;
+  };
+  Bytes body{0x00, 0x00};
+  put16(body, 0);
+  put32(body, 0x10141981);
+  put32(body, 0);
+  const Bytes name = storage("{B725F130-47EF-101A-A5F1-02608C9EEBAC}", {value(10, u"display name")});
+  // The same id in another storage must not be taken for the path.
+  const Bytes other = storage("{28636AA6-953D-11D2-B5D6-00C04FD918D0}", {value(8, u"C:\\wrong")});
+  const Bytes where = storage("{1E3EE840-BC2B-476C-8237-2ACD1A839B22}", {value(3, u"x"), value(8, path)});
+  for (const Bytes* s : {&name, &other, &where}) body.insert(body.end(), s->begin(), s->end());
+  put32(body, 0);
+  return item(body);
+}
+
 // An item of a class the shell keeps outside the file system (a web address, 0x61).
 inline Bytes uriItem(const std::string& uri) {
   Bytes body{0x61, 0};

@@ -70,6 +70,16 @@ TEST(PathFromIdList, VolumesAndFileEntriesGiveTheLongNamePath) {
              fileEntryItem("REPORT~1.DOC", u"Report 2016.doc", 9, 0x32)}),
        u"\\\\FILER\\docs\\Report 2016.doc"},
       {"a share given directly", list({networkItem(0x43, "\\\\srv\\share")}), u"\\\\srv\\share"},
+      {"a server's property item between the network and a share",
+       list({rootItem(kNetwork), List{0x0A, 0x00, 0x00, 0x00, 0xBB, 0xAF, 0x93, 0x3B, 0x00, 0x00},
+             networkItem(0xC3, "\\\\controller\\WebDavShare"), fileEntryItem("setup.exe", u"setup.exe", 9, 0x32)}),
+       u"\\\\controller\\WebDavShare\\setup.exe"},
+      {"a file in a library (Windows 7's dialogs)",
+       list({rootItem("{031E4825-7B94-4DC3-B131-E946B44C8DD5}"),
+             propertyViewItem("{7B0DB17D-9CD2-4A93-9733-46CC89022E7C}"),
+             storedPathItem(u"C:\\Users\\nfury\\Documents\\Leadership"),
+             storedPathItem(u"C:\\Users\\nfury\\Documents\\Leadership\\htlhtl.pdf")}),
+       u"C:\\Users\\nfury\\Documents\\Leadership\\htlhtl.pdf"},
   };
   for (const auto& c : cases) EXPECT_EQ(pathOf(c.list), c.path) << c.what;
 }
@@ -92,6 +102,12 @@ TEST(PathFromIdList, ItemsOutsideTheFileSystemHaveNoPath) {
        list({rootItem(kMyComputer), volumeItem("C:\\"), fileEntryItem("X", u"X"), volumeItem("D:\\")})},
       {"a drive that is not one", list({rootItem(kMyComputer), volumeItem("Floppy")})},
       {"a file below the computer", list({rootItem(kMyComputer), fileEntryItem("a.txt", u"a.txt", 9, 0x32)})},
+      {"a library itself",
+       list({rootItem("{031E4825-7B94-4DC3-B131-E946B44C8DD5}"),
+             propertyViewItem("{7B0DB17D-9CD2-4A93-9733-46CC89022E7C}")})},
+      {"a file entry in a library without a stored path",
+       list({rootItem("{031E4825-7B94-4DC3-B131-E946B44C8DD5}"), fileEntryItem("a.txt", u"a.txt", 9, 0x32)})},
+      {"a library item whose stored path is no path", list({storedPathItem(u"shell:Libraries")})},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(pathOf(c.list), std::nullopt) << c.what;
@@ -158,6 +174,7 @@ TEST(ShellItem, DisplayNameOfOneItem) {
       {"a delegate item", delegateItem("MYPICT~1", u"My Pictures"), u"My Pictures"},
       {"a drive", volumeItem("C:\\"), u"C:\\"},
       {"a share", networkItem(0xC3, "\\\\FILER\\docs"), u"\\\\FILER\\docs"},
+      {"a library item", storedPathItem(u"C:\\Users\\a\\Music\\song.mp3"), u"song.mp3"},
       {"a root folder", rootItem(kMyComputer), u""},
       {"a web address", uriItem("http://example.org/"), u""},
       {"nothing at all", List{}, u""},
