@@ -1,6 +1,6 @@
 #include "formats/evt/EventLogRecord.h"
 
-using namespace std::string_view_literals;
+#include <cstring>
 
 namespace korvane::formats::evt {
 namespace {
@@ -14,39 +14,37 @@ void put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-void appendText(std::vector<std::uint8_t>& out, std::u16string_view text) {
-  for (char16_t c : text) {
-    out.push_back(static_cast<std::uint8_t>(c));
-    out.push_back(static_cast<std::uint8_t>(c >> 8));
-  }
-}
-
-void padToDword(std::vector<std::uint8_t>& out, std::size_t start) {
-  while ((out.size() - start) % 4 != 0) out.push_back(0);
-}
-
 }  // namespace
 
 std::uint32_t appendEventLogRecord(const EventLogRecordParts& p, std::vector<std::uint8_t>& out) {
+  auto pad = [](std::size_t n) { return (n + 3) & ~std::size_t{3}; };
   const std::size_t start = out.size();
-  out.resize(start + kRecordFixedSize, 0);
-  appendText(out, p.sourceName);
-  appendText(out, u"\0"sv);
-  appendText(out, p.computerName);
-  appendText(out, u"\0"sv);
-  padToDword(out, start);
-  const std::size_t sidOffset = out.size() - start;
-  out.insert(out.end(), p.userSid.begin(), p.userSid.end());
-  const std::size_t stringOffset = out.size() - start;
-  appendText(out, p.strings);
-  const std::size_t dataOffset = out.size() - start;
-  out.insert(out.end(), p.data.begin(), p.data.end());
-  padToDword(out, start);
-  const auto length = static_cast<std::uint32_t>(out.size() - start + 4);
-  out.resize(out.size() + 4);
-  put32(out, out.size() - 4, length);
+  const std::size_t sidOffset = pad(kRecordFixedSize + 2 * (p.sourceName.size() + 1 + p.computerName.size() + 1));
+  const std::size_t stringOffset = sidOffset + p.userSid.size();
+  const std::size_t dataOffset = stringOffset + 2 * p.strings.size();
+  const std::size_t length = pad(dataOffset + p.data.size()) + 4;
+  out.resize(start + length);
+  std::uint8_t* record = out.data() + start;
+  std::memset(record, 0, length);
 
-  put32(out, start + 0, length);
+  std::size_t at = kRecordFixedSize;
+  auto text = [&](std::u16string_view t) {
+    for (char16_t c : t) {
+      record[at++] = static_cast<std::uint8_t>(c);
+      record[at++] = static_cast<std::uint8_t>(c >> 8);
+    }
+  };
+  text(p.sourceName);
+  at += 2;
+  text(p.computerName);
+  if (!p.userSid.empty()) std::memcpy(record + sidOffset, p.userSid.data(), p.userSid.size());
+  at = stringOffset;
+  text(p.strings);
+  if (!p.data.empty()) std::memcpy(record + dataOffset, p.data.data(), p.data.size());
+
+  const auto len = static_cast<std::uint32_t>(length);
+  put32(out, start + length - 4, len);
+  put32(out, start + 0, len);
   put32(out, start + 4, kRecordSignature);
   put32(out, start + 8, p.recordNumber);
   put32(out, start + 12, p.timeGenerated);
@@ -55,14 +53,12 @@ std::uint32_t appendEventLogRecord(const EventLogRecordParts& p, std::vector<std
   put16(out, start + 24, p.eventType);
   put16(out, start + 26, p.stringCount);
   put16(out, start + 28, p.eventCategory);
-  put16(out, start + 30, 0);
-  put32(out, start + 32, 0);
   put32(out, start + 36, static_cast<std::uint32_t>(stringOffset));
   put32(out, start + 40, static_cast<std::uint32_t>(p.userSid.size()));
   put32(out, start + 44, static_cast<std::uint32_t>(p.userSid.empty() ? 0 : sidOffset));
   put32(out, start + 48, static_cast<std::uint32_t>(p.data.size()));
   put32(out, start + 52, static_cast<std::uint32_t>(dataOffset));
-  return length;
+  return len;
 }
 
 std::optional<EventLogRecordView> parseEventLogRecord(ByteView record) {

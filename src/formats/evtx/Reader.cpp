@@ -93,8 +93,11 @@ bool EvtxReader::next() {
 }
 
 bool EvtxReader::renderXml(std::u16string& out) {
-  XmlWriter writer(out);
-  return expand(writer);
+  xml_.clear();
+  XmlWriter writer(xml_);
+  const bool ok = expand(writer);
+  out.append(xml_.data(), xml_.size());
+  return ok;
 }
 
 bool EvtxReader::readFields(EventFields& fields) {

@@ -28,6 +28,7 @@
 #include "formats/evtx/Expansion.h"
 #include "formats/evtx/FileHeader.h"
 #include "formats/evtx/Record.h"
+#include "formats/evtx/TextBuffer.h"
 
 namespace korvane::formats::evtx {
 
@@ -103,6 +104,7 @@ class EvtxReader {
   ReaderStats stats_;
   std::vector<DamageNote> damage_;
   Expansion expansion_;
+  TextBuffer xml_;
 
   std::uint32_t nextSlot_ = 0;
   bool inChunk_ = false;

@@ -15,20 +15,53 @@ void appendAscii(std::u16string& out, const char* text, std::size_t count) {
   out.resize(at + count);
   for (std::size_t i = 0; i < count; ++i) out[at + i] = static_cast<unsigned char>(text[i]);
 }
+void appendAscii(TextBuffer& out, const char* text, std::size_t count) {
+  char16_t* to = out.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) to[i] = static_cast<unsigned char>(text[i]);
+  out.commit(count);
+}
 
-void appendUnsigned(std::u16string& out, std::uint64_t v) {
+template <class Out, std::size_t N>
+void appendLiteral(Out& out, const char16_t (&text)[N]) {
+  out.append(text, N - 1);
+}
+
+// `count` UTF-16LE characters as they are.
+void appendRaw(std::u16string& out, const std::uint8_t* chars, std::size_t count) {
+  const std::size_t at = out.size();
+  out.resize(at + count);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out.data() + at, chars, count * 2);
+  } else {
+    for (std::size_t i = 0; i < count; ++i) out[at + i] = static_cast<char16_t>(chars[2 * i] | (chars[2 * i + 1] << 8));
+  }
+}
+void appendRaw(TextBuffer& out, const std::uint8_t* chars, std::size_t count) {
+  char16_t* to = out.reserve(count);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(to, chars, count * 2);
+  } else {
+    for (std::size_t i = 0; i < count; ++i) to[i] = static_cast<char16_t>(chars[2 * i] | (chars[2 * i + 1] << 8));
+  }
+  out.commit(count);
+}
+
+template <class Out>
+void appendUnsigned(Out& out, std::uint64_t v) {
   char buffer[24];
   const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
   appendAscii(out, buffer, static_cast<std::size_t>(end - buffer));
 }
 
-void appendSigned(std::u16string& out, std::int64_t v) {
+template <class Out>
+void appendSigned(Out& out, std::int64_t v) {
   char buffer[24];
   const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
   appendAscii(out, buffer, static_cast<std::size_t>(end - buffer));
 }
 
-void appendHex(std::u16string& out, std::uint64_t v) {
+template <class Out>
+void appendHex(Out& out, std::uint64_t v) {
   char buffer[24] = {'0', 'x'};
   const auto end = std::to_chars(buffer + 2, buffer + sizeof buffer, v, 16).ptr;
   appendAscii(out, buffer, static_cast<std::size_t>(end - buffer));
@@ -43,7 +76,8 @@ void appendDigits(char*& p, unsigned value, int width) {
 }
 
 // "2016-07-08T18:12:51.681640600Z": the calendar fields and nine fractional digits.
-void appendTime(std::u16string& out, const SystemTime& t, unsigned fractionTicks) {
+template <class Out>
+void appendTime(Out& out, const SystemTime& t, unsigned fractionTicks) {
   char buffer[40];
   char* p = buffer;
   appendDigits(p, t.year, 4);
@@ -65,7 +99,8 @@ void appendTime(std::u16string& out, const SystemTime& t, unsigned fractionTicks
   appendAscii(out, buffer, static_cast<std::size_t>(p - buffer));
 }
 
-void appendFileTime(std::u16string& out, FileTime time) {
+template <class Out>
+void appendFileTime(Out& out, FileTime time) {
   appendTime(out, fileTimeToCalendar(time), static_cast<unsigned>(time % kTicksPerSecond));
 }
 
@@ -75,7 +110,8 @@ std::uint64_t readLittle(const std::uint8_t* p, std::size_t n) {
   return v;
 }
 
-void appendGuid(std::u16string& out, const std::uint8_t* g) {
+template <class Out>
+void appendGuid(Out& out, const std::uint8_t* g) {
   static constexpr char hex[] = "0123456789ABCDEF";
   char buffer[38];
   char* p = buffer;
@@ -102,39 +138,44 @@ void appendGuid(std::u16string& out, const std::uint8_t* g) {
 
 // "S-1-5-21-...": revision, the 48-bit big-endian authority (hexadecimal when it needs more than
 // 32 bits), then each sub-authority. Answers the SID's size, 0 when it does not fit.
-std::size_t appendSid(std::u16string& out, ByteView bytes) {
+template <class Out>
+std::size_t appendSid(Out& out, ByteView bytes) {
   const auto count = bytes.u8(1);
   if (!count || *count > 15 || !bytes.has(0, 8 + std::size_t{*count} * 4)) return 0;
   const std::uint8_t* p = bytes.data();
   std::uint64_t authority = 0;
   for (int i = 2; i < 8; ++i) authority = (authority << 8) | p[i];
-  out += u"S-";
+  appendLiteral(out, u"S-");
   appendUnsigned(out, p[0]);
-  out += u'-';
+  out.push_back(u'-');
   if (authority >> 32) appendHex(out, authority);
   else appendUnsigned(out, authority);
   for (std::size_t i = 0; i < *count; ++i) {
-    out += u'-';
+    out.push_back(u'-');
     appendUnsigned(out, readLittle(p + 8 + 4 * i, 4));
   }
   return 8 + std::size_t{*count} * 4;
 }
 
-template <typename F>
-void appendReal(std::u16string& out, F value) {
+template <class Out, typename F>
+void appendReal(Out& out, F value) {
   char buffer[64];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
   if (result.ec == std::errc()) appendAscii(out, buffer, static_cast<std::size_t>(result.ptr - buffer));
 }
 
-void appendBinary(std::u16string& out, ByteView bytes) {
+template <class Out>
+void appendBinary(Out& out, ByteView bytes) {
   static constexpr char16_t hex[] = u"0123456789ABCDEF";
-  const std::size_t at = out.size();
-  out.resize(at + bytes.size() * 2);
   const std::uint8_t* p = bytes.data();
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    out[at + 2 * i] = hex[p[i] >> 4];
-    out[at + 2 * i + 1] = hex[p[i] & 15];
+  char16_t pair[64];
+  for (std::size_t i = 0; i < bytes.size();) {
+    std::size_t n = 0;
+    for (; n < 64 && i < bytes.size(); ++i, n += 2) {
+      pair[n] = hex[p[i] >> 4];
+      pair[n + 1] = hex[p[i] & 15];
+    }
+    out.append(pair, n);
   }
 }
 
@@ -162,37 +203,33 @@ std::size_t fixedItemSize(std::uint8_t type, std::size_t total) {
   }
 }
 
-void appendEscapedChar(std::u16string& out, char16_t c, Escape escape) {
+template <class Out>
+void appendEscapedChar(Out& out, char16_t c, Escape escape) {
   if (escape != Escape::none) {
     switch (c) {
-      case u'&': out += u"&amp;"; return;
-      case u'<': out += u"&lt;"; return;
-      case u'>': out += u"&gt;"; return;
+      case u'&': return appendLiteral(out, u"&amp;");
+      case u'<': return appendLiteral(out, u"&lt;");
+      case u'>': return appendLiteral(out, u"&gt;");
       case u'\'':
-        if (escape == Escape::attribute) {
-          out += u"&apos;";
-          return;
-        }
+        if (escape == Escape::attribute) return appendLiteral(out, u"&apos;");
         break;
       case u'"':
-        if (escape == Escape::attribute) {
-          out += u"&quot;";
-          return;
-        }
+        if (escape == Escape::attribute) return appendLiteral(out, u"&quot;");
         break;
       default: break;
     }
   }
-  out += c;
+  out.push_back(c);
 }
 
-void appendScalar(std::u16string& out, const Value& v, Escape escape) {
+template <class Out>
+void appendScalar(Out& out, const Value& v, Escape escape) {
   const std::uint8_t* p = v.bytes.data();
   const std::size_t n = v.bytes.size();
   switch (v.type) {
     case value_type::null: return;
     case value_type::string:
-    case value_type::evtXml: appendUtf16(out, p, n / 2, escape); return;
+    case value_type::evtXml: return appendUtf16(out, p, n / 2, escape);
     case value_type::ansiString: {
       std::size_t len = 0;
       while (len < n && p[len] != 0) ++len;
@@ -232,7 +269,8 @@ void appendScalar(std::u16string& out, const Value& v, Escape escape) {
       break;
     case value_type::boolean:
       if (n == 4 || n == 1 || n == 2 || n == 8) {
-        out += readLittle(p, n) != 0 ? std::u16string_view(u"true") : std::u16string_view(u"false");
+        if (readLittle(p, n) != 0) appendLiteral(out, u"true");
+        else appendLiteral(out, u"false");
         return;
       }
       break;
@@ -272,44 +310,28 @@ void appendScalar(std::u16string& out, const Value& v, Escape escape) {
 
 }  // namespace
 
-void appendDecimal(std::u16string& out, std::uint64_t value) { appendUnsigned(out, value); }
+template <class Out>
+void appendDecimal(Out& out, std::uint64_t value) {
+  appendUnsigned(out, value);
+}
 
-void appendUtf16(std::u16string& out, const std::uint8_t* chars, std::size_t count, Escape escape) {
+template <class Out>
+void appendUtf16(Out& out, const std::uint8_t* chars, std::size_t count, Escape escape) {
   std::size_t len = 0;
   while (len < count && (chars[2 * len] | chars[2 * len + 1]) != 0) ++len;
-  if (escape == Escape::none) {
-    const std::size_t at = out.size();
-    out.resize(at + len);
-    if constexpr (std::endian::native == std::endian::little) {
-      std::memcpy(out.data() + at, chars, len * 2);
-    } else {
-      for (std::size_t i = 0; i < len; ++i) out[at + i] = static_cast<char16_t>(chars[2 * i] | (chars[2 * i + 1] << 8));
-    }
-    return;
-  }
+  if (escape == Escape::none) return appendRaw(out, chars, len);
   std::size_t runStart = 0;
-  auto flush = [&](std::size_t end) {
-    if (end > runStart) {
-      const std::size_t at = out.size();
-      out.resize(at + (end - runStart));
-      if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(out.data() + at, chars + 2 * runStart, (end - runStart) * 2);
-      } else {
-        for (std::size_t i = runStart; i < end; ++i)
-          out[at + i - runStart] = static_cast<char16_t>(chars[2 * i] | (chars[2 * i + 1] << 8));
-      }
-    }
-  };
   for (std::size_t i = 0; i < len; ++i) {
-    if (chars[2 * i + 1] != 0) continue;
-    const char c = static_cast<char>(chars[2 * i]);
+    const std::uint8_t c = chars[2 * i];
+    // Only & < > ' " need escaping, all of them at or below '>'.
+    if (c > '>' || chars[2 * i + 1] != 0) continue;
     if (c == '&' || c == '<' || c == '>' || ((c == '\'' || c == '"') && escape == Escape::attribute)) {
-      flush(i);
+      appendRaw(out, chars + 2 * runStart, i - runStart);
       appendEscapedChar(out, static_cast<char16_t>(c), escape);
       runStart = i + 1;
     }
   }
-  flush(len);
+  appendRaw(out, chars + 2 * runStart, len - runStart);
 }
 
 ArrayItems::ArrayItems(const Value& value) : value_(value) {
@@ -363,17 +385,25 @@ bool ArrayItems::next(Value& item) {
   return true;
 }
 
-void appendValueText(std::u16string& out, const Value& value, Escape escape) {
+template <class Out>
+void appendValueText(Out& out, const Value& value, Escape escape) {
   if (!value.isArray()) return appendScalar(out, value, escape);
   ArrayItems items(value);
   Value item;
   bool first = true;
   while (items.next(item)) {
-    if (!first) out += u", ";
+    if (!first) appendLiteral(out, u", ");
     first = false;
     appendScalar(out, item, escape);
   }
 }
+
+template void appendValueText(std::u16string&, const Value&, Escape);
+template void appendValueText(TextBuffer&, const Value&, Escape);
+template void appendUtf16(std::u16string&, const std::uint8_t*, std::size_t, Escape);
+template void appendUtf16(TextBuffer&, const std::uint8_t*, std::size_t, Escape);
+template void appendDecimal(std::u16string&, std::uint64_t);
+template void appendDecimal(TextBuffer&, std::uint64_t);
 
 std::u16string valueText(const Value& value) {
   std::u16string out;

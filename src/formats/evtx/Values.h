@@ -6,6 +6,7 @@
 #include <string>
 
 #include "formats/common/ByteView.h"
+#include "formats/evtx/TextBuffer.h"
 #include "formats/evtx/Tokens.h"
 #include "platform/Types.h"
 
@@ -27,7 +28,9 @@ enum class Escape { none, text, attribute };
 // booleans as true/false, GUIDs as {XXXXXXXX-...} in capitals, SIDs as S-1-5-18, times as
 // 2016-07-08T18:12:51.681640600Z, binary as capital hexadecimal digits, strings up to their
 // first NUL. Array items are joined with ", ".
-void appendValueText(std::u16string& out, const Value& value, Escape escape);
+// (Out: std::u16string or TextBuffer.)
+template <class Out>
+void appendValueText(Out& out, const Value& value, Escape escape);
 std::u16string valueText(const Value& value);
 
 // The items of an array value, one at a time (a non-array value is its own single item).
@@ -49,9 +52,11 @@ std::optional<std::uint64_t> valueAsInteger(const Value& value);
 std::optional<FileTime> valueAsFileTime(const Value& value);
 
 // Appends a number in decimal.
-void appendDecimal(std::u16string& out, std::uint64_t value);
+template <class Out>
+void appendDecimal(Out& out, std::uint64_t value);
 
 // Appends `chars` UTF-16LE characters, escaped as asked, stopping at a NUL.
-void appendUtf16(std::u16string& out, const std::uint8_t* chars, std::size_t count, Escape escape);
+template <class Out>
+void appendUtf16(Out& out, const std::uint8_t* chars, std::size_t count, Escape escape);
 
 }  // namespace korvane::formats::evtx

@@ -2,73 +2,91 @@
 // The event XML that EvtRender(EvtRenderEventXml) gives: no white space between tags, attribute
 // values in single quotes, values formatted as Windows formats them (Values.h).
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "formats/common/ByteView.h"
 #include "formats/evtx/Names.h"
+#include "formats/evtx/TextBuffer.h"
 #include "formats/evtx/Values.h"
 
 namespace korvane::formats::evtx {
 
-// An expansion sink (Expansion.h) that appends the XML text to a string.
+// An expansion sink (Expansion.h) that appends the XML text to a buffer.
 class XmlWriter {
  public:
-  explicit XmlWriter(std::u16string& out) : out_(out) {}
+  explicit XmlWriter(TextBuffer& out) : out_(out) {}
 
   void startElement(NameRef name) {
-    out_ += u'<';
+    out_.push_back(u'<');
     appendName(name);
   }
   void attributeStart(NameRef name) {
-    out_ += u' ';
+    out_.push_back(u' ');
     appendName(name);
-    out_ += u"='";
+    out_.append(u"='", 2);
     inAttribute_ = true;
   }
   void attributeEnd() {
-    out_ += u'\'';
+    out_.push_back(u'\'');
     inAttribute_ = false;
   }
-  void closeStart() { out_ += u'>'; }
-  void closeEmpty() { out_ += u"/>"; }
+  void closeStart() { out_.push_back(u'>'); }
+  void closeEmpty() { out_.append(u"/>", 2); }
   void endElement(NameRef name) {
-    out_ += u"</";
+    out_.append(u"</", 2);
     appendName(name);
-    out_ += u'>';
+    out_.push_back(u'>');
   }
   void value(const Value& v) { appendValueText(out_, v, inAttribute_ ? Escape::attribute : Escape::text); }
   void charRef(std::uint16_t c) {
-    out_ += u"&#";
+    out_.append(u"&#", 2);
     appendDecimal(out_, c);
-    out_ += u';';
+    out_.push_back(u';');
   }
   void entityRef(NameRef name) {
-    out_ += u'&';
+    out_.push_back(u'&');
     appendName(name);
-    out_ += u';';
+    out_.push_back(u';');
   }
   void cdata(ByteView chars) {
-    out_ += u"<![CDATA[";
+    out_.append(u"<![CDATA[", 9);
     appendUtf16(out_, chars.data(), chars.size() / 2, Escape::none);
-    out_ += u"]]>";
+    out_.append(u"]]>", 3);
   }
+  // A processing instruction: its target, then its data when some follows.
   void piTarget(NameRef name) {
-    out_ += u"<?";
+    out_.append(u"<?", 2);
     appendName(name);
-    out_ += u"?>";
+    out_.append(u"?>", 2);
   }
-  // The data goes inside the instruction its target opened.
   void piData(ByteView chars) {
+    const std::u16string_view text = out_.view();
+    if (text.size() < 2 || text.substr(text.size() - 2) != u"?>") return;
     std::u16string data(1, u' ');
     appendUtf16(data, chars.data(), chars.size() / 2, Escape::none);
-    if (out_.size() >= 2 && out_.compare(out_.size() - 2, 2, u"?>") == 0) out_.insert(out_.size() - 2, data);
+    data += u"?>";
+    truncate(2);
+    out_.append(data.data(), data.size());
   }
 
  private:
-  void appendName(NameRef name) { appendUtf16(out_, name.chars, name.length, Escape::none); }
+  // Names hold no NUL and need no escaping: their characters as they are.
+  void appendName(NameRef name) {
+    char16_t* to = out_.reserve(name.length);
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(to, name.chars, std::size_t{name.length} * 2);
+    } else {
+      for (std::size_t i = 0; i < name.length; ++i)
+        to[i] = static_cast<char16_t>(name.chars[2 * i] | (name.chars[2 * i + 1] << 8));
+    }
+    out_.commit(name.length);
+  }
+  void truncate(std::size_t n) { out_.shrink(n); }
 
-  std::u16string& out_;
+  TextBuffer& out_;
   bool inAttribute_ = false;
 };
 
