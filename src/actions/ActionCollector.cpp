@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "actions/EventClassifier.h"
+#include "sources/CrashDumps.h"
 #include "support/Containers.h"
 #include "support/FileFinder.h"
 #include "support/Paths.h"
@@ -59,9 +61,27 @@ void ActionCollector::readClassicLog(LogKind kind, std::u16string_view logName, 
   if (auto log = openLive(logName)) readAll(*log);
 }
 
-void ActionCollector::collectBlueScreens() {}
+void ActionCollector::collectBlueScreens() {
+  const std::u16string folder = minidumpFolder();
+  if (folder.empty()) return;
+  FileFinder finder;
+  finder.open(u"*.dmp", folder);
+  while (finder.next()) {
+    DumpSummary summary;
+    if (!readDumpSummary(summary, finder.fullPath())) continue;
+    ActionItem item;
+    item.type = ActionType::BlueScreen;
+    item.time = finder.record().creationTime;
+    item.setPath(finder.fullPath());
+    item.setMoreInfo(formatDumpInfo(summary));
+    addItem(item);
+  }
+}
 
-void ActionCollector::onEventRecord(const EventRecordView&) {}
+void ActionCollector::onEventRecord(const EventRecordView& view) {
+  ActionItem item;
+  if (classifyEvent(view, currentLogKind_, item)) addItem(item);
+}
 
 void ActionCollector::onPrefetchFile(const platform::FindRecord&, const ReferencedFileRecord& executable,
                                      const PrefetchRunRecord& runs) {

@@ -57,8 +57,8 @@ class ActionCollector : public PrefetchSink,
   void onTaskRun(const TaskRunRecord& record) override;
 
  protected:
-  // One record of a classic log, with currentLogKind telling which log; the event classifier
-  // turns it into items. Nothing by default.
+  // One record of a classic log, with currentLogKind telling which log: the event classifier
+  // decides whether it is listed and as what.
   void onEventRecord(const EventRecordView& view) override;
 
   // The archived copies of one log (those matching `archivePattern` in winevt\Logs, sorted by

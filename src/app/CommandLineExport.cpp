@@ -1,14 +1,149 @@
-#include <cstdio>
+// The command-line export: collect every source exactly as a Refresh would, sort, and write
+// one of the seven formats to a file or to standard output, without a window.
 
+#include <cstdio>
+#include <string>
+
+#include "actions/ActionListView.h"
+#include "app/OfflineMode.h"
 #include "app/Program.h"
+#include "config/Configuration.h"
+#include "support/Paths.h"
+#include "support/Text.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace korvane::app {
+namespace {
+
+// The configuration file of this run: "/cfg FILE", or the one beside the program.
+std::u16string configurationFile() {
+  const std::u16string& chosen = configFileOverride();
+  return chosen.empty() ? config::configurationFilePath(programPath()) : chosen;
+}
+
+// The system's text for an error number ("Unknown Error" when it has none).
+std::u16string systemErrorText(std::uint32_t error) {
+#ifdef _WIN32
+  wchar_t* buffer = nullptr;
+  DWORD length = 0;
+  if (error >= 2100 && error < 3000) {
+    if (HMODULE netmsg = LoadLibraryExW(L"netmsg.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE)) {
+      length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_IGNORE_INSERTS,
+                              netmsg, error, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
+                              reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+      FreeLibrary(netmsg);
+    }
+  } else {
+    length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                            nullptr, error, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
+                            reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  }
+  std::u16string text = buffer != nullptr ? std::u16string(buffer, buffer + length) : std::u16string();
+  if (buffer != nullptr) LocalFree(buffer);
+  while (!text.empty() && (text.back() == u'\n' || text.back() == u'\r' || text.back() == u' ')) text.pop_back();
+  return text.empty() ? u"Unknown Error" : text;
+#else
+  switch (error) {
+    case win_error::fileNotFound: return u"The system cannot find the file specified.";
+    case win_error::pathNotFound: return u"The system cannot find the path specified.";
+    case win_error::accessDenied: return u"Access is denied.";
+    case win_error::invalidHandle: return u"The handle is invalid.";
+    case 112: return u"There is not enough space on the disk.";
+    default: return u"Unknown Error";
+  }
+#endif
+}
+
+// "Error %d: %s". The Windows program, which may have no console, shows it in a message box
+// when standard error leads nowhere.
+void reportError(std::u16string_view path, const listview::ExportResult& result) {
+  std::uint32_t error = result.systemError;
+#ifdef _WIN32
+  if (error == 0) error = GetLastError();
+#endif
+  const std::u16string message = u"Error " + fromAscii(std::to_string(error)) + u": " + systemErrorText(error);
+#ifdef _WIN32
+  const HANDLE standardError = GetStdHandle(STD_ERROR_HANDLE);
+  if (standardError == nullptr || standardError == INVALID_HANDLE_VALUE) {
+    MessageBoxW(nullptr, reinterpret_cast<const wchar_t*>(message.c_str()), L"Error", MB_ICONWARNING);
+    return;
+  }
+#endif
+  const std::string where = path.empty() ? std::string("standard output") : toUtf8(path);
+  std::fprintf(stderr, "korvane: cannot write %s: %s\n", where.c_str(), toUtf8(message).c_str());
+}
+
+// Loading progress on standard error: one line rewritten in place on a terminal.
+class Progress {
+ public:
+  Progress() {
+#ifndef _WIN32
+    interactive_ = isatty(fileno(stderr)) != 0;
+#endif
+  }
+  void step(std::u16string_view text) {
+    if (!interactive_) return;
+    std::fprintf(stderr, "\r%s", toUtf8(text).c_str());
+    std::fflush(stderr);
+    shown_ = true;
+  }
+  void done(int rows) {
+    if (shown_) std::fputs("\r\x1b[K", stderr);
+    std::fprintf(stderr, "korvane: %d rows collected\n", rows);
+  }
+
+ private:
+  bool interactive_ = false;
+  bool shown_ = false;
+};
+
+}  // namespace
 
 ExportOutcome runCommandLineExport(const CommandLine& line) {
   ExportOutcome outcome;
-  for (int i = 0; i + 1 < line.count(); ++i)
-    if (exportFormatOfSwitch(line.arg(i)) != 0) outcome.switchFound = true;
-  if (outcome.switchFound) std::fputs("korvane: the action list is not built into this version yet\n", stderr);
+  int format = 0, fileArgument = -1;
+  // The last argument is never a switch: a file must follow it.
+  for (int i = 0; i + 1 < line.count(); ++i) {
+    if (const int f = exportFormatOfSwitch(line.arg(i)); f != 0) {
+      format = f;
+      fileArgument = i + 1;
+    }
+  }
+  if (format == 0) return outcome;
+  outcome.switchFound = true;
+
+  config::Settings settings;
+  actions::ActionListView list(settings);
+  // The export always reads the configuration ("/nosaveload" is for the window): the saved
+  // column layout decides the columns and their order, the saved options the time filter and
+  // the archived event logs.
+  config::WindowPlacementBytes placement{};
+  config::loadConfiguration(configurationFile(), settings, placement,
+                            [&](config::SettingsStore& store) { list.persistLayout(store); });
+
+  for (int i = 0; i < line.count(); ++i) {
+    if (!equalsNoCase(line.arg(i), u"/sort")) continue;
+    std::u16string_view column = line.arg(i + 1);
+    const bool descending = !column.empty() && column[0] == u'~';
+    if (descending) column.remove_prefix(1);
+    list.addSortKeyByName(column, descending);
+  }
+
+  Progress progress;
+  list.setProgressCallback([&](int, std::u16string_view text) { progress.step(text); });
+  list.clearRows();
+  list.loadRows();
+  progress.done(list.rowCount());
+  list.sortForExport(line.find(u"/nosort") >= 0);
+
+  list.setSaveEncoding(static_cast<listview::SaveEncoding>(settings.saveFileEncoding));
+  list.setErrorCallback(reportError);
+  outcome.succeeded = list.exportAll(line.arg(fileArgument), static_cast<listview::ExportFormat>(format)).succeeded();
   return outcome;
 }
 

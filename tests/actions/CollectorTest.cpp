@@ -13,6 +13,7 @@
 #include "support/Text.h"
 #include "testlib/HiveWriter.h"
 #include "testlib/TestFiles.h"
+#include "testlib/writers/DumpWriter.h"
 
 namespace korvane::actions {
 namespace {
@@ -140,6 +141,11 @@ class CollectOverImage : public ::testing::Test {
     folder_.write(logs + "Archive-System-2019-05-01-10-00-00-000.evtx", std::string("x"));
     folder_.write(logs + "Archive-Security-2021-01-01-10-00-00-000.evtx", std::string("x"));
     folder_.write(logs + "Archive-Application-x.evt", std::string("not an evtx"));
+    ::korvane::testing::KernelDump dump;
+    dump.bugCheckCode = 0xA;
+    dump.parameters = {0x10, 2, 0, 0xfffff80002a5b3c0};
+    folder_.write("Windows/Minidump/010121-1.dmp", ::korvane::testing::writeKernelDump(dump));
+    folder_.write("Windows/Minidump/broken.dmp", std::string("PAGEDUMP but nothing more"));
     ::korvane::testing::HiveWriter software;
     software.root()
         .key(u"Microsoft\\Windows\\CurrentVersion\\Uninstall\\Editor")
@@ -172,9 +178,14 @@ class CollectOverImage : public ::testing::Test {
 TEST_F(CollectOverImage, RunsTheSourcesInTheirOrder) {
   Recorder c;
   c.collect();
-  ASSERT_EQ(c.items.size(), 2u);
+  ASSERT_EQ(c.items.size(), 3u);
   EXPECT_EQ(c.items[0].moreInfo, u"Text Editor");  // local machine before current user
   EXPECT_EQ(c.items[1].moreInfo, u"User Tool");
+  // The dump that is not one gives nothing and does not stop the loop.
+  EXPECT_EQ(c.items[2].type, ActionType::BlueScreen);
+  EXPECT_EQ(c.items[2].path, u"C:\\Windows\\minidump\\010121-1.dmp");
+  EXPECT_EQ(narrow(c.items[2].moreInfo).rfind("IRQL_NOT_LESS_OR_EQUAL", 0), 0u) << narrow(c.items[2].moreInfo);
+  EXPECT_NE(c.items[2].time, 0u);
   const std::vector<std::u16string> expected = {
       u"backup:C:\\Windows\\System32\\winevt\\Logs\\Archive-System-2019-05-01-10-00-00-000.evtx",
       u"backup:C:\\Windows\\System32\\winevt\\Logs\\Archive-System-2020-01-01-10-00-00-000.evtx",

@@ -1,0 +1,189 @@
+// The command-line export end to end: an offline tree with both Uninstall keys, a
+// configuration file beside the program, and the file the export writes.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/OfflineMode.h"
+#include "app/Program.h"
+#include "platform/Platform.h"
+#include "support/Text.h"
+#include "testlib/HiveWriter.h"
+#include "testlib/TestFiles.h"
+
+namespace korvane::app {
+namespace {
+
+using testing::HiveWriter;
+
+constexpr FileTime kSecond = 10000000ULL;
+constexpr FileTime kHour = 3600 * kSecond;
+
+std::u16string text(const std::filesystem::path& path) { return fromUtf8(path.string()); }
+
+std::string fileText(const std::filesystem::path& path) {
+  const auto bytes = testing::readFileBytes(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// "2021-09-05 12:00:00" for a UTC FILETIME.
+std::string clockText(FileTime time) {
+  const std::time_t seconds = static_cast<std::time_t>(time / kSecond - 11644473600ULL);
+  std::tm fields{};
+  gmtime_r(&seconds, &fields);
+  char buffer[32];
+  std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &fields);
+  return buffer;
+}
+
+class CommandLineExport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Whole seconds, so that the text of each time is exact.
+    now_ = (platform::current().clock->now() / kSecond) * kSecond;
+    if (now_ == 0) {
+      const auto since1970 = std::chrono::duration_cast<std::chrono::seconds>(
+          std::chrono::system_clock::now().time_since_epoch()).count();
+      now_ = (static_cast<FileTime>(since1970) + 11644473600ULL) * kSecond;
+    }
+    recent_ = now_ - 2 * kHour;
+    older_ = now_ - 50 * kHour;
+    oldest_ = now_ - 500 * kHour;
+
+    HiveWriter software;
+    auto& machine = software.root().key(u"Microsoft\\Windows\\CurrentVersion\\Uninstall");
+    machine.key(u"Editor")
+        .lastWritten(older_)
+        .string(u"DisplayName", u"Text Editor, Pro")
+        .string(u"DisplayIcon", u"C:\\Program Files\\Editor\\editor.exe,0");
+    machine.key(u"{6F1E0C1B-0001}").lastWritten(oldest_);
+    image_.write("Windows/System32/config/SOFTWARE", software.build());
+    HiveWriter user;
+    user.root()
+        .key(u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tool")
+        .lastWritten(recent_)
+        .string(u"DisplayName", u"User \"Tool\"")
+        .string(u"DisplayIcon", u"\"C:\\Users\\alice\\Tools\\tool.exe\",1");
+    image_.write("Users/alice/NTUSER.DAT", user.build());
+    program_ = program_folder_.path() / "korvane";
+  }
+
+  // Runs the program's modes as the Linux entry point does, with the platform of the run put
+  // back afterwards.
+  int run(std::vector<std::u16string> arguments) {
+    platform::ScopedPlatform restore(platform::current());
+    CommandLine line;
+    line.assign(arguments);
+    const OfflineOptions options = offlineOptionsOf(line);
+    std::string error;
+    if (!options.source.empty() && !installImagePlatform(options, text(program_), error)) {
+      ADD_FAILURE() << error;
+      return -1;
+    }
+    return runBeforeWindow(line).value_or(-2);
+  }
+
+  testing::TempFolder image_, program_folder_, output_;
+  std::filesystem::path program_;
+  FileTime now_ = 0, recent_ = 0, older_ = 0, oldest_ = 0;
+};
+
+TEST_F(CommandLineExport, WritesCommaDelimitedTextWithTheSavedLayout) {
+  // Times in GMT; "More Information" hidden; "File Extension" moved before "Filename".
+  program_folder_.write("korvane.cfg", std::string("[General]\r\nShowTimeInGMT=1\r\n"
+                                                   "Columns=78 00 00 00 96 00 01 00 96 00 03 00 FA 00 04 00 "
+                                                   "00 00 05 00 78 00 02 00\r\n"));
+  const auto out = output_.path() / "out.csv";
+  ASSERT_EQ(run({u"/source", text(image_.path()), u"/scomma", text(out)}), 0);
+  // ANSI without a byte-order mark; newest first (the default sort).
+  const std::string expected =
+      "Action Time,Description,File Extension,Filename,Full Path\r\n" +
+      clockText(recent_) + ",Software Installation,exe,tool.exe,C:\\Users\\alice\\Tools\\tool.exe\r\n" +
+      clockText(older_) + ",Software Installation,exe,editor.exe,C:\\Program Files\\Editor\\editor.exe\r\n" +
+      clockText(oldest_) + ",Software Installation,,,\r\n";
+  EXPECT_EQ(fileText(out), expected);
+}
+
+TEST_F(CommandLineExport, SortsAsTheCommandLineSaysAndHonoursTheTimeFilter) {
+  program_folder_.write("korvane.cfg", std::string("[General]\r\nShowTimeInGMT=1\r\nSaveFileEncoeding=3\r\n"));
+  const auto out = output_.path() / "sorted.txt";
+  // "/sort ~More Information": descending by display name.
+  ASSERT_EQ(run({u"/source", text(image_.path()), u"/stab", text(out), u"/sort", u"~More Information"}), 0);
+  const std::string sorted = fileText(out);
+  ASSERT_EQ(sorted.substr(0, 3), "\xEF\xBB\xBF");  // UTF-8 with its mark
+  const auto user = sorted.find("User \"Tool\""), editor = sorted.find("Text Editor, Pro"),
+             key = sorted.find("{6F1E0C1B-0001}");
+  ASSERT_NE(user, std::string::npos);
+  EXPECT_LT(key, user);  // "{" after the letters, ignoring case
+  EXPECT_LT(user, editor);
+
+  // "/nosort": collection order (local machine first, in registry order); the last export
+  // switch wins.
+  const auto first = output_.path() / "first.xml", second = output_.path() / "second.xml";
+  ASSERT_EQ(run({u"/sxml", text(first), u"/source", text(image_.path()), u"/nosort", u"/sxml", text(second)}), 0);
+  EXPECT_FALSE(std::filesystem::exists(first));
+  const std::string xml = fileText(second);
+  EXPECT_EQ(xml.rfind("\xEF\xBB\xBF<?xml version=\"1.0\" ?>\r\n<user_actions_and_events_list>\r\n", 0), 0u);
+  EXPECT_LT(xml.find("Text Editor, Pro"), xml.find("{6F1E0C1B-0001}"));
+  EXPECT_LT(xml.find("{6F1E0C1B-0001}"), xml.find("User \"Tool\""));
+
+  // A one-day period from the configuration keeps only the recent installation.
+  program_folder_.write("korvane.cfg", std::string("[General]\r\nLastTimeFilter=1\r\nUseQuickFilter=1\r\n"
+                                                   "QuickFilterString=nothing matches this\r\n"));
+  const auto filtered = output_.path() / "filtered.txt";
+  ASSERT_EQ(run({u"/source", text(image_.path()), u"/stext", text(filtered)}), 0);
+  const auto bytes = testing::readFileBytes(filtered);
+  std::u16string page;
+  for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) page += static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
+  EXPECT_NE(page.find(u"User \"Tool\""), std::u16string::npos);
+  EXPECT_EQ(page.find(u"Text Editor"), std::u16string::npos);
+}
+
+TEST_F(CommandLineExport, AnotherConfigurationFileAndFailures) {
+  const auto cfg = output_.write("elsewhere.cfg", std::string("[General]\r\nShowTimeInGMT=1\r\n"
+                                                              "Columns=00 00 00 00 00 00 01 00 00 00 02 00 "
+                                                              "00 00 03 00 96 00 04 00 00 00 05 00\r\n"));
+  const auto out = output_.path() / "names.csv";
+  // Only "More Information" is shown; "/sort 0" names the first visible column.
+  ASSERT_EQ(run({u"/cfg", text(cfg), u"/source", text(image_.path()), u"/scomma", text(out), u"/sort", u"0"}), 0);
+  EXPECT_EQ(fileText(out), "More Information\r\n\"Text Editor, Pro\"\r\n\"User \"\"Tool\"\"\"\r\n{6F1E0C1B-0001}\r\n");
+  EXPECT_FALSE(std::filesystem::exists(program_folder_.path() / "korvane.cfg"));  // only read, never written
+
+  // A file that cannot be created: the export fails and the run says so with status 1.
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(run({u"/source", text(image_.path()), u"/shtml", text(output_.path() / "no" / "such" / "r.html")}), 1);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("cannot write"), std::string::npos) << said;
+  EXPECT_NE(said.find("Error 3: The system cannot find the path specified."), std::string::npos) << said;
+
+  // An export switch as the last argument is no export: the window would start.
+  CommandLine line;
+  line.assign({u"/shtml"});
+  EXPECT_FALSE(runCommandLineExport(line).switchFound);
+  line.assign({u"a", u"/shtml"});
+  EXPECT_FALSE(runCommandLineExport(line).switchFound);
+}
+
+TEST_F(CommandLineExport, SavesTheLanguageTemplateBesideTheProgram) {
+  const std::filesystem::path program = program_;
+  {
+    platform::ScopedPlatform restore(platform::current());
+    CommandLine line;
+    line.assign({u"/source", text(image_.path()), u"/savelangfile"});
+    std::string error;
+    ASSERT_TRUE(installImagePlatform(offlineOptionsOf(line), text(program), error)) << error;
+    EXPECT_EQ(runBeforeWindow(line), std::optional<int>(0));
+  }
+  const std::string written = fileText(program_folder_.path() / "korvane_lng.ini");
+  EXPECT_EQ(written.rfind("[general]\r\nTranslatorName=\r\nTranslatorURL=\r\nVersion=", 0), 0u);
+  EXPECT_NE(written.find("\r\n1001=Action Time\r\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace korvane::app
