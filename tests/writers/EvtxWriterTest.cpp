@@ -171,11 +171,11 @@ for i in range(f.number_of_records):
 
 TEST(EvtxWriter, RecordsSpillIntoNewChunksAndEveryFieldComesBack) {
   KORVANE_REQUIRE_PYTHON_MODULE("pyevtx");
-  // 700 events of two shapes, each record a few hundred bytes: several chunks, each of which
+  // 240 events of two shapes, each record near a kilobyte: several chunks, each of which
   // defines both templates again in its first records of them.
   std::vector<EvtxEvent> events;
   std::string expected;
-  for (int i = 0; i < 700; ++i) {
+  for (int i = 0; i < 240; ++i) {
     EvtxEvent e = baseEvent();
     e.eventId = static_cast<std::uint16_t>(6005 + i % 2);
     e.level = static_cast<std::uint8_t>(i % 5);
@@ -184,7 +184,7 @@ TEST(EvtxWriter, RecordsSpillIntoNewChunksAndEveryFieldComesBack) {
     if (i % 4 == 0) e.providerGuid = "{fc65ddd8-d6ef-4962-83d5-6e5cfe9ce148}";
     if (i % 7 == 0) e.userSid = "S-1-5-21-3623811015-3361044348-30300820-1013";
     e.writtenTime = e.timeCreated + kSecond;
-    const std::string text = "value " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 50), 'x');
+    const std::string text = "value " + std::to_string(i) + std::string(static_cast<std::size_t>(400 + i % 50), 'x');
     if (i % 2) {
       e.eventData = {{u"Param1", EvtxValue::string(u16(text))}, {u"Param2", EvtxValue::uint32(static_cast<std::uint32_t>(i))}};
     } else {
@@ -221,8 +221,8 @@ TEST(EvtxWriter, RecordsSpillIntoNewChunksAndEveryFieldComesBack) {
   const ToolOutput out = runPython(kPyevtxScript, path);
   ASSERT_EQ(out.exitCode, 0) << out.text;
   const std::string header = "header-crc True\nchunks " + std::to_string(layout.chunks) + " " +
-                             std::to_string(layout.chunks) + " next-id 701\n";
-  EXPECT_EQ(out.text, header + chunkLines + "records 700\n" + expected);
+                             std::to_string(layout.chunks) + " next-id 241\n";
+  EXPECT_EQ(out.text, header + chunkLines + "records 240\n" + expected);
 }
 
 TEST(EvtxWriter, HeaderStatesVersionFlagsAndStaleChunkCount) {

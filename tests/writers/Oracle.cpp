@@ -3,7 +3,9 @@
 #include <array>
 #include <cstdio>
 #include <map>
+#if !defined(_WIN32)
 #include <sys/wait.h>
+#endif
 
 #include "testlib/TestFiles.h"
 
@@ -21,6 +23,12 @@ std::string quoted(const std::string& text) {
 
 ToolOutput runShell(const std::string& command) {
   ToolOutput output;
+#if defined(_WIN32)
+  // The peer tools are Linux programs; under Windows every tool counts as missing.
+  (void)command;
+  output.exitCode = -1;
+  return output;
+#else
   FILE* pipe = popen((command + " 2>&1").c_str(), "r");
   if (pipe == nullptr) {
     output.exitCode = -1;
@@ -32,6 +40,7 @@ ToolOutput runShell(const std::string& command) {
   const int status = pclose(pipe);
   output.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return output;
+#endif
 }
 
 }  // namespace
