@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "formats/evt/EventLogRecord.h"
+#include "formats/evt/EvtWriter.h"
+#include "formats/evt/Reader.h"
+#include "support/Text.h"
+#include "testlib/TestFiles.h"
+
+namespace korvane::formats::evt {
+namespace {
+
+using namespace korvane::testing::evt;
+
+std::vector<ByteVector> someRecords(std::uint32_t first, int count) {
+  std::vector<ByteVector> records;
+  for (int i = 0; i < count; ++i) {
+    const std::uint32_t n = first + static_cast<std::uint32_t>(i);
+    records.push_back(classicRecord(n, u"Service Control Manager", {u"Telnet", u"running " + std::u16string(n % 7, u'x')}));
+  }
+  return records;
+}
+
+std::vector<ByteVector> readAll(const ByteVector& file, EvtStats* stats = nullptr) {
+  EvtReader reader(ByteView(file.data(), file.size()));
+  std::vector<ByteVector> out;
+  while (reader.next()) out.emplace_back(reader.record().data(), reader.record().data() + reader.record().size());
+  if (stats) *stats = reader.stats();
+  return out;
+}
+
+TEST(EvtReader, RecordsInRingOrder) {
+  const auto records = someRecords(1, 5);
+  const struct {
+    const char* what;
+    EvtLayout layout;
+  } cases[] = {
+      {"from just after the header", EvtLayout{}},
+      // Starting near the end of the file: a record is split by it and joined again.
+      {"split by the end of the file", EvtLayout{.fileSize = 1024, .start = 1024 - 200}},
+      // Too little room at the end for the next record: filler, then the ring goes on after the header.
+      {"filler at the end of the file", EvtLayout{.fileSize = 1024, .start = 1024 - 200, .fillerBelow = 160}},
+  };
+  for (const auto& c : cases) {
+    EvtStats stats;
+    EXPECT_EQ(readAll(evtFile(records, c.layout), &stats), records) << c.what;
+    EXPECT_TRUE(stats.endOfFileRecordFound) << c.what;
+    EXPECT_FALSE(stats.headerStale) << c.what;
+  }
+}
+
+TEST(EvtReader, DirtyLogTrustsItsEndOfFileRecord) {
+  const auto records = someRecords(10, 6);
+  std::vector<std::size_t> offsets;
+  EvtLayout layout{.fileSize = 2048, .start = 0x30, .dirty = true};
+  evtFile(records, layout, &offsets);
+  // The header still describes the log as it was after the third record.
+  layout.staleEnd = static_cast<std::uint32_t>(offsets[3]);
+  EvtStats stats;
+  EXPECT_EQ(readAll(evtFile(records, layout), &stats), records);
+  EXPECT_TRUE(stats.headerStale);
+}
+
+TEST(EvtReader, EmptyLogAndOtherFiles) {
+  EXPECT_TRUE(readAll(evtFile({}, EvtLayout{})).empty());
+  const ByteVector junk(4096, 0x41);
+  EvtReader reader(ByteView(junk.data(), junk.size()));
+  EXPECT_FALSE(reader.isEvt());
+  EXPECT_FALSE(reader.next());
+  const ByteVector tiny(0x30, 0);
+  EXPECT_TRUE(readAll(tiny).empty());
+}
+
+TEST(EvtReader, DamagedRecordIsSkipped) {
+  const auto records = someRecords(1, 4);
+  std::vector<std::size_t> offsets;
+  ByteVector file = evtFile(records, EvtLayout{}, &offsets);
+  file[offsets[1] + 4] = 'X';  // the second record's signature
+  EvtStats stats;
+  const auto read = readAll(file, &stats);
+  EXPECT_EQ(read, (std::vector<ByteVector>{records[0], records[2], records[3]}));
+  EXPECT_EQ(stats.damagedStretches, 1u);
+
+  // Without an end-of-file record, the damage ends the log.
+  file = evtFile(records, EvtLayout{}, &offsets);
+  const std::size_t eof = file[20] | file[21] << 8;
+  file[eof + 4] = 0;
+  file[offsets[2] + 4] = 'X';
+  EXPECT_EQ(readAll(file), (std::vector<ByteVector>{records[0], records[1]}));
+}
+
+TEST(EvtReader, RecordLayoutReadsBack) {
+  const ByteVector bytes = classicRecord(42, u"EventLog", {u"a", u"", u"ccc"}, 0x80001775u, 2);
+  const auto view = parseEventLogRecord(ByteView(bytes.data(), bytes.size()));
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->length, bytes.size());
+  EXPECT_EQ(view->recordNumber, 42u);
+  EXPECT_EQ(view->eventId, 0x80001775u);
+  EXPECT_EQ(view->eventType, 2);
+  EXPECT_EQ(toUtf8(view->sourceName), "EventLog");
+  EXPECT_EQ(toUtf8(view->computerName), "WKS");
+  ASSERT_EQ(view->strings.size(), 3u);
+  EXPECT_EQ(toUtf8(view->strings[2]), "ccc");
+  // Damaged lengths and offsets are refused.
+  ByteVector bad = bytes;
+  bad[bad.size() - 4] ^= 1;
+  EXPECT_FALSE(parseEventLogRecord(ByteView(bad.data(), bad.size())));
+  bad = bytes;
+  bad[52] = 0xFF;  // data offset
+  EXPECT_FALSE(parseEventLogRecord(ByteView(bad.data(), bad.size())));
+}
+
+TEST(EvtCorpus, DirtyWrappedSystemLogOfWindowsXp) {
+  KORVANE_REQUIRE_CORPUS();
+  const auto bytes = korvane::testing::readFileBytes(korvane::testing::corpusRoot() / "evt/log2timeline__plaso/SysEvent.Evt");
+  ASSERT_FALSE(bytes.empty());
+  EvtReader reader(ByteView(bytes.data(), bytes.size()));
+  std::uint32_t count = 0, first = 0, last = 0;
+  while (reader.next()) {
+    const auto view = parseEventLogRecord(reader.record());
+    ASSERT_TRUE(view);
+    if (count == 0) {
+      first = view->recordNumber;
+      EXPECT_EQ(toUtf8(view->sourceName), "LSASRV");
+      EXPECT_EQ(toUtf8(view->computerName), "WKS-WINXP32BIT");
+      EXPECT_EQ(view->eventId, 0x8000A001u);
+      EXPECT_EQ(view->eventType, 2);
+      ASSERT_EQ(view->strings.size(), 2u);
+      EXPECT_EQ(toUtf8(view->strings[0]), "cifs/CONTROLLER");
+    }
+    last = view->recordNumber;
+    ++count;
+  }
+  // As evtexport counts them: records 1392 to 7454, the newest ones past the stale header's end.
+  EXPECT_EQ(count, 6063u);
+  EXPECT_EQ(first, 1392u);
+  EXPECT_EQ(last, 7454u);
+  EXPECT_TRUE(reader.stats().headerStale);
+}
+
+}  // namespace
+}  // namespace korvane::formats::evt

@@ -1,0 +1,108 @@
+// korvane-inspect evt FILE: one JSON object per record of a classic .Evt log, oldest first, with
+// the fields the classic view hands over. What had to be skipped is summed up on standard error.
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Inspect.h"
+#include "formats/common/FileTimeText.h"
+#include "formats/evt/EventLogRecord.h"
+#include "formats/evt/Reader.h"
+#include "support/Text.h"
+#include "support/TimeConvert.h"
+
+namespace korvane::inspect {
+namespace {
+
+using namespace korvane::formats;
+
+void appendQuoted(std::string& out, std::u16string_view text) {
+  const std::string utf8 = toUtf8(text);
+  out += '"';
+  for (const unsigned char c : utf8) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", c);
+      out += escape;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  out += '"';
+}
+
+std::string secondsText(std::uint32_t seconds) {
+  return "\"" + fileTimeIso(kFileTimeOf1970 + seconds * kTicksPerSecond) + "\"";
+}
+
+int run(const std::vector<std::string>& args) {
+  if (args.size() != 1) {
+    std::fputs("usage: korvane-inspect evt FILE\n", stderr);
+    return 1;
+  }
+  const std::string& path = args[0];
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "korvane-inspect evt: cannot open %s\n", path.c_str());
+    return 1;
+  }
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  evt::EvtReader reader(ByteView(bytes.data(), bytes.size()));
+  if (!reader.isEvt()) {
+    std::fprintf(stderr, "korvane-inspect evt: %s is not a classic event log (no LfLe file header)\n", path.c_str());
+    return 1;
+  }
+  std::uint64_t printed = 0, unreadable = 0;
+  std::string line;
+  while (reader.next()) {
+    const auto r = evt::parseEventLogRecord(reader.record());
+    if (!r) {
+      ++unreadable;
+      continue;
+    }
+    line = "{\"record_id\":" + std::to_string(r->recordNumber);
+    line += ",\"written\":" + secondsText(r->timeWritten);
+    line += ",\"created\":" + secondsText(r->timeGenerated);
+    line += ",\"provider\":";
+    appendQuoted(line, r->sourceName);
+    line += ",\"source\":";
+    appendQuoted(line, r->sourceName);
+    line += ",\"event_id\":" + std::to_string(r->eventId & 0xFFFF);
+    line += ",\"qualifiers\":" + std::to_string(r->eventId >> 16);
+    line += ",\"level\":null,\"event_type\":" + std::to_string(r->eventType);
+    line += ",\"channel\":null,\"computer\":";
+    appendQuoted(line, r->computerName);
+    line += ",\"strings\":[";
+    for (std::size_t i = 0; i < r->strings.size(); ++i) {
+      if (i) line += ',';
+      appendQuoted(line, r->strings[i]);
+    }
+    line += "]}\n";
+    std::fputs(line.c_str(), stdout);
+    ++printed;
+  }
+  const evt::EvtStats& s = reader.stats();
+  if (s.damagedStretches || unreadable || !s.endOfFileRecordFound || s.headerStale) {
+    std::string summary = "korvane-inspect evt: " + path + ": " + std::to_string(printed) + " records read";
+    if (s.headerStale) summary += "; header stale (dirty log), ring taken from the end-of-file record";
+    if (!s.endOfFileRecordFound) summary += "; no end-of-file record, read up to the first gap";
+    if (s.damagedStretches)
+      summary += "; " + std::to_string(s.damagedStretches) + " damaged stretches skipped (" +
+                 std::to_string(s.bytesSkipped) + " bytes)";
+    if (unreadable) summary += "; " + std::to_string(unreadable) + " records with offsets outside themselves";
+    summary += "\n";
+    std::fputs(summary.c_str(), stderr);
+  }
+  return 0;
+}
+
+const Registration registration{Command{"evt", "evt FILE", run}};
+
+}  // namespace
+}  // namespace korvane::inspect
