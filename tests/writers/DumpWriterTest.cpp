@@ -3,6 +3,8 @@
 #include <string>
 
 #include "Oracle.h"
+#include "formats/dump/KernelDumpHeader.h"
+#include "formats/dump/Minidump.h"
 #include "testlib/TestFiles.h"
 #include "testlib/writers/DumpWriter.h"
 
@@ -46,6 +48,16 @@ TEST_P(KernelDumps, StopCodeAndParametersLieWhereTheDumpReaderLooks) {
   EXPECT_EQ(readLe(bytes, c.is64Bit ? 0x30 : 0x20, 4), c.is64Bit ? 0x8664u : 0x14Cu);
   EXPECT_EQ(readLe(bytes, c.is64Bit ? 0xFA8 : 0xFC0, 8), 132000000000000000ULL);
   EXPECT_EQ(readLe(bytes, 12, 4), 19041u);
+
+  const auto header = formats::dump::readKernelDumpHeader(formats::ByteView(bytes));
+  ASSERT_TRUE(header.has_value());
+  EXPECT_EQ(header->layout, c.is64Bit ? formats::dump::DumpLayout::bits64 : formats::dump::DumpLayout::bits32);
+  EXPECT_EQ(header->bugCheckCode, c.code);
+  for (std::size_t i = 0; i < 4; ++i)
+    EXPECT_EQ(header->bugCheckParameters[i], c.is64Bit ? c.parameters[i] : (c.parameters[i] & 0xFFFFFFFFu)) << i;
+  EXPECT_EQ(header->minorVersion, 19041u);
+  EXPECT_EQ(header->systemTime, std::optional<std::uint64_t>(132000000000000000ULL));
+  EXPECT_EQ(header->dumpType, std::optional<std::uint32_t>(4));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -76,15 +88,26 @@ print('\n'.join(sorted(lines)))
 )";
 
 TEST(MinidumpWriter, StreamsReadLikeAWindowsMinidump) {
-  if (!toolAvailable("/usr/bin/python3")) GTEST_SKIP() << "/usr/bin/python3 is missing";
   Minidump dump;
   dump.timeDateStamp = 1537549246;
   dump.csdVersion = u"Service Pack 1";
   dump.exceptionCode = 0xC0000005;
   dump.exceptionAddress = 0x7FF6A1B2C3D4;
   dump.threadId = 3048;
+  const Bytes bytes = writeMinidump(dump);
+  const auto read = formats::dump::readMinidump(formats::ByteView(bytes));
+  ASSERT_TRUE(read.has_value());
+  ASSERT_TRUE(read->systemInfo.has_value());
+  EXPECT_EQ(read->systemInfo->buildNumber, 17134u);
+  EXPECT_EQ(read->systemInfo->servicePack, u"Service Pack 1");
+  ASSERT_TRUE(read->exception.has_value());
+  EXPECT_EQ(read->exception->code, 0xC0000005u);
+  EXPECT_EQ(read->exception->address, 0x7FF6A1B2C3D4u);
+  EXPECT_EQ(read->exception->threadId, 3048u);
+
+  if (!toolAvailable("/usr/bin/python3")) GTEST_SKIP() << "/usr/bin/python3 is missing";
   TempFolder folder;
-  const auto path = folder.write("WER1.tmp.mdmp", writeMinidump(dump));
+  const auto path = folder.write("WER1.tmp.mdmp", bytes);
   const ToolOutput out = runPython(kMinidumpScript, path);
   ASSERT_EQ(out.exitCode, 0) << out.text;
   EXPECT_EQ(out.text,

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Oracle.h"
+#include "formats/evtx/Reader.h"
 #include "support/Text.h"
 #include "testlib/TestFiles.h"
 #include "testlib/writers/EvtxWriter.h"
@@ -113,6 +114,50 @@ TEST(EvtxWriter, EvtxexportRendersEveryValueType) {
   TempFolder folder;
   const auto path = folder.write("Application.evtx", writeEvtx({everyValueType()}));
   EXPECT_EQ(exportXml(path), std::string(kEveryValueTypeXml) + "\n");
+}
+
+TEST(EvtxWriter, TheEvtxReaderReadsEveryFieldBack) {
+  EvtxEvent e = everyValueType();
+  e.qualifiers = 16384;
+  e.providerGuid = "{fc65ddd8-d6ef-4962-83d5-6e5cfe9ce148}";
+  e.eventSourceName = u"Test Source";
+  e.userSid = "S-1-5-18";
+  e.recordId = 41;
+  const Bytes bytes = writeEvtx({e, baseEvent()});
+  formats::evtx::EvtxReader reader(formats::ByteView(bytes), true);
+  ASSERT_TRUE(reader.isEvtx());
+  ASSERT_TRUE(reader.next());
+  formats::evtx::EventFields fields;
+  ASSERT_TRUE(reader.readFields(fields));
+  EXPECT_EQ(fields.provider, e.provider);
+  EXPECT_EQ(fields.eventSourceName, e.eventSourceName);
+  EXPECT_EQ(fields.sourceName(), u"Test Source");
+  EXPECT_EQ(fields.eventId, e.eventId);
+  EXPECT_EQ(fields.qualifiers, e.qualifiers);
+  EXPECT_EQ(fields.version, e.version);
+  EXPECT_EQ(fields.level, e.level);
+  EXPECT_EQ(fields.task, e.task);
+  EXPECT_EQ(fields.opcode, e.opcode);
+  EXPECT_EQ(fields.keywords, e.keywords);
+  EXPECT_EQ(fields.created, e.timeCreated);
+  EXPECT_EQ(fields.recordId, 41u);
+  EXPECT_EQ(fields.channel, e.channel);
+  EXPECT_EQ(fields.computer, e.computer);
+  EXPECT_EQ(fields.userSid, sidFromText("S-1-5-18"));
+  const std::vector<std::u16string> strings = fields.stringList();
+  ASSERT_FALSE(strings.empty());
+  EXPECT_EQ(strings.front(), u"a & <b>");
+  EXPECT_EQ(strings.back(), u"unnamed");
+  std::u16string xml;
+  ASSERT_TRUE(reader.renderXml(xml));
+  EXPECT_NE(xml.find(u"<Data Name='U32'>4000000000</Data>"), std::u16string::npos) << toUtf8(xml);
+  EXPECT_NE(xml.find(u"<Data Name='G'>{00112233-4455-6677-8899-AABBCCDDEEFF}</Data>"), std::u16string::npos) << toUtf8(xml);
+
+  ASSERT_TRUE(reader.next());
+  EXPECT_EQ(reader.record().id, 42u);
+  EXPECT_FALSE(reader.next());
+  EXPECT_EQ(reader.stats().checksumErrors, 0u);
+  EXPECT_EQ(reader.stats().damagedRecords, 0u);
 }
 
 TEST(EvtxWriter, UserDataAndOptionalSystemFields) {

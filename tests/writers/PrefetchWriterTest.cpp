@@ -3,6 +3,8 @@
 #include <string>
 
 #include "Oracle.h"
+#include "formats/prefetch/CompressedPrefetch.h"
+#include "formats/prefetch/PrefetchFile.h"
 #include "support/Text.h"
 #include "testlib/TestFiles.h"
 #include "testlib/writers/PrefetchWriter.h"
@@ -98,6 +100,31 @@ TEST_P(PrefetchVersions, SccainfoAcceptsTheFile) {
   EXPECT_NE(out.text.find("Executable filename\t\t: NOTEPAD.EXE"), std::string::npos) << out.text;
   EXPECT_NE(out.text.find("Run count\t\t\t: 11"), std::string::npos) << out.text;
   EXPECT_NE(out.text.find("Serial number\t\t\t: 0xa1b2c3d4"), std::string::npos) << out.text;
+}
+
+TEST_P(PrefetchVersions, ThePrefetchReaderReadsEveryFieldBack) {
+  const VersionCase c = GetParam();
+  const PrefetchFile pf = notepad(c.version, c.variant2);
+  const Bytes bytes = c.compressed ? writeCompressedPrefetch(pf) : writePrefetch(pf);
+  Bytes plain = bytes;
+  if (c.compressed) {
+    const auto uncompressed = formats::prefetch::uncompressedPrefetch(formats::ByteView(bytes));
+    ASSERT_TRUE(uncompressed.has_value());
+    plain = *uncompressed;
+  }
+  const auto read = formats::prefetch::readPrefetchFile(formats::ByteView(plain));
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->version, pf.version);
+  EXPECT_EQ(read->executableName, pf.executableName);
+  EXPECT_EQ(read->hash, pf.hash);
+  EXPECT_EQ(read->runCount, std::optional<std::uint32_t>(pf.runCount));
+  const std::size_t stored = pf.version >= 26 ? 8 : 1;
+  EXPECT_EQ(read->runTimes, std::vector<std::uint64_t>(pf.runTimes.begin(), pf.runTimes.begin() + stored));
+  EXPECT_EQ(read->fileNames, pf.fileNames);
+  ASSERT_EQ(read->volumes.size(), 1u);
+  EXPECT_EQ(read->volumes[0].devicePath, pf.volumes[0].devicePath);
+  EXPECT_EQ(read->volumes[0].serialNumber, pf.volumes[0].serial);
+  EXPECT_EQ(read->volumes[0].creationTime, pf.volumes[0].creationTime);
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, PrefetchVersions,
