@@ -3,6 +3,8 @@
 #include <string>
 
 #include "Oracle.h"
+#include "formats/evt/EventLogRecord.h"
+#include "formats/evt/Reader.h"
 #include "support/Text.h"
 #include "testlib/TestFiles.h"
 #include "testlib/writers/EvtWriter.h"
@@ -133,6 +135,35 @@ TEST_P(EvtLogs, EvtinfoReadsTheHeader) {
   // libevt also calls every log whose records cross the end of the file "corrupted", the
   // wrapped XP log of the corpus included; that says nothing about the writer.
   EXPECT_EQ(out.text.find("Has wrapped") != std::string::npos, log.wrapped) << out.text;
+}
+
+TEST_P(EvtLogs, TheEvtReaderReadsEveryRecordBack) {
+  const EvtLog& log = GetParam().log;
+  const Bytes bytes = writeEvt(log);
+  formats::evt::EvtReader reader{formats::ByteView(bytes)};
+  ASSERT_TRUE(reader.isEvt());
+  std::size_t i = 0;
+  for (; reader.next(); ++i) {
+    ASSERT_LT(i, log.records.size());
+    const EvtRecord& r = log.records[i];
+    const auto read = formats::evt::parseEventLogRecord(reader.record());
+    ASSERT_TRUE(read.has_value()) << i;
+    EXPECT_EQ(read->recordNumber, log.firstRecordNumber + i);
+    EXPECT_EQ(read->timeGenerated, unixSeconds(r.timeGenerated));
+    EXPECT_EQ(read->timeWritten, unixSeconds(r.timeWritten));
+    EXPECT_EQ(read->eventId, r.eventId);
+    EXPECT_EQ(read->eventType, r.eventType);
+    EXPECT_EQ(read->eventCategory, r.category);
+    EXPECT_EQ(read->sourceName, r.source);
+    EXPECT_EQ(read->computerName, r.computer);
+    EXPECT_EQ(read->strings, r.strings);
+    EXPECT_EQ(Bytes(read->userSid.data(), read->userSid.data() + read->userSid.size()), r.userSid.empty() ? Bytes{} : sidFromText(r.userSid));
+    EXPECT_EQ(Bytes(read->data.data(), read->data.data() + read->data.size()), r.data);
+  }
+  EXPECT_EQ(i, log.records.size());
+  EXPECT_TRUE(reader.stats().endOfFileRecordFound);
+  EXPECT_EQ(reader.stats().headerStale, log.dirty && log.headerRecords < log.records.size());
+  EXPECT_EQ(reader.stats().damagedStretches, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, EvtLogs, ::testing::ValuesIn(logCases()),
