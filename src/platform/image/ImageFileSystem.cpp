@@ -108,7 +108,9 @@ bool findRecordOf(const fs::path& path, FindRecord& record) {
   if (::stat(path.c_str(), &st) == 0) {
     record.lastWriteTime = fileTimeOfUnix(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
     record.lastAccessTime = fileTimeOfUnix(st.st_atim.tv_sec, st.st_atim.tv_nsec);
-    record.creationTime = fileTimeOfUnix(st.st_ctim.tv_sec, st.st_ctim.tv_nsec);
+    // Linux keeps no settable creation time: the earlier of the change and modification times
+    // stands in for it (copies that keep times keep the modification time).
+    record.creationTime = std::min(fileTimeOfUnix(st.st_ctim.tv_sec, st.st_ctim.tv_nsec), record.lastWriteTime);
   }
 #else
   const auto written = fs::last_write_time(path, ec);

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The demonstration end to end: write the installation, export it, and find every one of the
+# 22 action types in the report.
+set -euo pipefail
+demo_image="$1"
+korvane="$2"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$demo_image" "$work/image" >/dev/null
+"$korvane" /source "$work/image" /cfg "$work/korvane.cfg" /scomma "$work/report.csv"
+"$korvane" /source "$work/image" /cfg "$work/korvane.cfg" /shtml "$work/report.html"
+grep -q '<table' "$work/report.html"
+missing=0
+for description in "Run .EXE file" "Select file in open/save dialog-box" "Open file or folder" \
+    "Software Installation" "System Started" "System Shutdown" "Resumed from sleep" \
+    "Network Connected" "Network Disconnected" "Software Crash" "Software stopped responding (hang)" "Blue Screen" \
+    "User Logon" "User Logoff" "Restore Point Created" "Windows Installer Started" \
+    "Windows Installer Ended" "View Folder in Explorer" "Wireless Network Connected" \
+    "Wireless Network Disconnected" "Sleep" "Task Run"; do
+  if ! grep -qF ",$description," "$work/report.csv" && ! grep -qF ",\"$description\"," "$work/report.csv"; then
+    echo "missing: $description"
+    missing=$((missing + 1))
+  fi
+done
+[ "$missing" -eq 0 ] && echo "every action type is in the demonstration report"
+exit "$missing"
