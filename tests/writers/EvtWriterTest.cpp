@@ -33,9 +33,7 @@ std::vector<EvtRecord> sampleRecords(std::size_t count) {
     if (i % 3 == 1) r.userSid = "S-1-5-21-1004336348-1177238915-682003330-1003";
     const std::size_t stringCount = (i % 3 == 1) ? 1 + i % 4 : i % 4;
     for (std::size_t s = 0; s < stringCount; ++s) r.strings.push_back(u16("string " + std::to_string(i) + "." + std::to_string(s)));
-    // libevt also reads the data of a record with a SID from the wrong place when the
-    // computer name ends off a DWORD boundary (it skips no alignment), so those carry none.
-    if (i % 2 && r.userSid.empty()) r.data = {0xDE, 0xAD, static_cast<std::uint8_t>(i)};
+    if (i % 2) r.data = {0xDE, 0xAD, static_cast<std::uint8_t>(i)};
     records.push_back(r);
   }
   return records;
@@ -207,7 +205,7 @@ TEST(EvtWriter, RecordLayout) {
   EXPECT_EQ(u32(0), bytes.size());
   EXPECT_EQ(u32(bytes.size() - 4), bytes.size());
   EXPECT_EQ(u32(12), 86400u);
-  EXPECT_EQ(u32(44) % 4, 0u);                    // the SID is DWORD-aligned
+  EXPECT_EQ(u32(44), 56u + 2 * (9 + 3));          // the SID right after the computer name
   EXPECT_EQ(u32(40), 12u);                       // S-1-5-18
   EXPECT_EQ(u32(36), u32(44) + 12);              // strings right after it
   EXPECT_EQ(u32(52), u32(36) + 2 * (2 + 3));     // data right after them

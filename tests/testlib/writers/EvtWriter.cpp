@@ -38,11 +38,10 @@ Bytes evtRecordBytes(const EvtRecord& record, std::uint32_t recordNumber) {
   out.put16(24, record.eventType);
   out.put16(26, static_cast<std::uint16_t>(record.strings.size()));
   out.put16(28, record.category);
+  // The SID, the strings and the data follow the computer name without alignment (as in the
+  // XP logs of the corpus); only the record's end is padded to a DWORD.
   out.utf16(record.source, true).utf16(record.computer, true);
-  // A SID starts on a DWORD boundary; without one, the strings follow the computer name
-  // directly (as in the XP logs of the corpus).
   const Bytes sid = record.userSid.empty() ? Bytes{} : sidFromText(record.userSid);
-  if (!sid.empty()) out.align(4);
   out.put32(40, static_cast<std::uint32_t>(sid.size()));
   out.put32(44, static_cast<std::uint32_t>(out.size()));
   out.raw(sid);
