@@ -1,0 +1,237 @@
+#include "platform/image/ImageEventLogs.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "formats/evt/Reader.h"
+#include "formats/evtx/ClassicRecord.h"
+#include "formats/evtx/FileHeader.h"
+#include "formats/evtx/Reader.h"
+#include "platform/image/HostPaths.h"
+#include "platform/image/ImageFileSystem.h"
+#include "platform/Types.h"
+#include "support/Text.h"
+
+namespace korvane::platform::image {
+namespace {
+
+namespace fs = std::filesystem;
+using formats::ByteView;
+
+constexpr std::uint32_t kErrorInvalidData = 13;
+constexpr std::uint32_t kErrorChannelNotFound = 15007;
+
+std::optional<fs::path> childNoCase(const fs::path& folder, std::u16string_view name) {
+  if (folder.empty() || name.empty()) return std::nullopt;
+  std::error_code ec;
+  const fs::path exact = folder / hostPath(name);
+  if (fs::is_regular_file(exact, ec)) return exact;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (equalsNoCase(hostName(it->path().filename()), name) && it->is_regular_file(ec)) return it->path();
+  }
+  return std::nullopt;
+}
+
+std::u16string_view lastComponent(std::u16string_view path) {
+  const auto slash = path.find_last_of(u"\\/");
+  return slash == std::u16string_view::npos ? path : path.substr(slash + 1);
+}
+
+// Classic records, one at a time, from either kind of file.
+class RecordSource {
+ public:
+  virtual ~RecordSource() = default;
+  // The next record's bytes in the EVENTLOGRECORD layout; false at the end.
+  virtual bool next(std::vector<std::uint8_t>& record) = 0;
+};
+
+class EvtxRecords final : public RecordSource {
+ public:
+  explicit EvtxRecords(ByteView file) : reader_(file) {}
+  bool next(std::vector<std::uint8_t>& record) override {
+    while (reader_.next()) {
+      if (!reader_.readFields(fields_)) continue;  // a damaged record is not an event
+      record.clear();
+      formats::evtx::appendClassicRecord(fields_, reader_.record(), record);
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  formats::evtx::EvtxReader reader_;
+  formats::evtx::EventFields fields_;
+};
+
+class EvtRecords final : public RecordSource {
+ public:
+  explicit EvtRecords(ByteView file) : reader_(file) {}
+  bool next(std::vector<std::uint8_t>& record) override {
+    if (!reader_.next()) return false;
+    const ByteView bytes = reader_.record();
+    record.assign(bytes.data(), bytes.data() + bytes.size());
+    return true;
+  }
+
+ private:
+  formats::evt::EvtReader reader_;
+};
+
+// ReadEventLogW over a record source: whole records only, oldest first.
+class FileClassicLog final : public ClassicLog {
+ public:
+  FileClassicLog(std::unique_ptr<MappedView> view, std::unique_ptr<RecordSource> records)
+      : view_(std::move(view)), records_(std::move(records)) {}
+
+  bool read(std::uint8_t* buffer, std::uint32_t size, std::uint32_t& bytesRead, std::uint32_t& bytesNeeded,
+            std::uint32_t& error) override {
+    bytesRead = 0;
+    bytesNeeded = 0;
+    error = win_error::success;
+    for (;;) {
+      if (!pending_ && !(pending_ = records_->next(record_))) break;
+      if (record_.size() > size - bytesRead) {
+        if (bytesRead != 0) return true;
+        bytesNeeded = static_cast<std::uint32_t>(record_.size());
+        error = win_error::insufficientBuffer;
+        return false;
+      }
+      std::memcpy(buffer + bytesRead, record_.data(), record_.size());
+      bytesRead += static_cast<std::uint32_t>(record_.size());
+      pending_ = false;
+    }
+    if (bytesRead != 0) return true;
+    error = win_error::handleEof;
+    return false;
+  }
+
+ private:
+  std::unique_ptr<MappedView> view_;  // before the source, which reads its bytes
+  std::unique_ptr<RecordSource> records_;
+  std::vector<std::uint8_t> record_;
+  bool pending_ = false;
+};
+
+// EvtNext + EvtRender(EvtRenderEventXml) over an EVTX file.
+class FileXmlQuery final : public XmlEventQuery {
+ public:
+  explicit FileXmlQuery(std::unique_ptr<MappedView> view)
+      : view_(std::move(view)), reader_(ByteView(view_->bytes().data(), view_->bytes().size())) {}
+
+  bool next(std::u16string& xml, std::uint32_t) override {
+    while (reader_.next()) {
+      xml.clear();
+      if (reader_.renderXml(xml)) return true;
+    }
+    xml.clear();
+    return false;
+  }
+
+ private:
+  std::unique_ptr<MappedView> view_;
+  formats::evtx::EvtxReader reader_;
+};
+
+bool isEvtx(ByteView bytes) {
+  return formats::evtx::EvtxReader(bytes).isEvtx();
+}
+
+}  // namespace
+
+EventLogLocation::EventLogLocation(std::shared_ptr<const ImageRoot> root) : root_(std::move(root)) {
+  if (!root_) return;
+  if (auto logs = root_->resolve(root_->windowsFolder() + u"\\System32\\winevt\\Logs")) logsFolder_ = *logs;
+  if (auto config = root_->resolve(root_->windowsFolder() + u"\\System32\\config")) configFolder_ = *config;
+}
+
+EventLogLocation::EventLogLocation(fs::path logsFolder, fs::path configFolder)
+    : logsFolder_(std::move(logsFolder)), configFolder_(std::move(configFolder)) {}
+
+std::optional<fs::path> EventLogLocation::logsFile(std::u16string_view name) const {
+  return childNoCase(logsFolder_, name);
+}
+
+std::optional<fs::path> EventLogLocation::configFile(std::u16string_view name) const {
+  return childNoCase(configFolder_, name);
+}
+
+std::optional<fs::path> EventLogLocation::savedLog(std::u16string_view path) const {
+  if (path.empty()) return std::nullopt;
+  if (root_) {
+    auto file = root_->resolve(path);
+    std::error_code ec;
+    if (file && fs::is_regular_file(*file, ec)) return file;
+    return std::nullopt;
+  }
+  std::error_code ec;
+  const fs::path direct = hostPath(path);
+  if (direct.is_absolute() && fs::is_regular_file(direct, ec)) return direct;
+  const std::u16string_view name = lastComponent(path);
+  if (auto file = logsFile(name)) return file;
+  return configFile(name);
+}
+
+std::unique_ptr<ClassicLog> openClassicLogFile(const fs::path& file) {
+  auto view = mapHostFile(file);
+  if (!view) return nullptr;
+  const ByteView bytes(view->bytes().data(), view->bytes().size());
+  std::unique_ptr<RecordSource> records;
+  if (isEvtx(bytes)) records = std::make_unique<EvtxRecords>(bytes);
+  else if (formats::evt::EvtReader(bytes).isEvt()) records = std::make_unique<EvtRecords>(bytes);
+  else return nullptr;
+  return std::make_unique<FileClassicLog>(std::move(view), std::move(records));
+}
+
+std::unique_ptr<ClassicLog> ImageClassicEventLog::openLive(std::u16string_view logName) {
+  if (logName.empty() || logName.find_first_of(u"\\/") != std::u16string_view::npos) return nullptr;
+  if (auto file = location_.logsFile(std::u16string(logName) + u".evtx")) return openClassicLogFile(*file);
+  // Before Vista: the .Evt files of the three standard logs.
+  const char16_t* evt = equalsNoCase(logName, u"System")        ? u"SysEvent.Evt"
+                        : equalsNoCase(logName, u"Application") ? u"AppEvent.Evt"
+                        : equalsNoCase(logName, u"Security")    ? u"SecEvent.Evt"
+                                                                : nullptr;
+  if (evt == nullptr) return nullptr;
+  if (auto file = location_.configFile(evt)) return openClassicLogFile(*file);
+  return nullptr;
+}
+
+std::unique_ptr<ClassicLog> ImageClassicEventLog::openBackup(std::u16string_view path) {
+  const auto file = location_.savedLog(path);
+  return file ? openClassicLogFile(*file) : nullptr;
+}
+
+std::unique_ptr<XmlEventQuery> ImageXmlEventLog::query(std::u16string_view path, std::uint32_t flags,
+                                                       std::uint32_t& error) {
+  std::optional<fs::path> file;
+  if (flags & evt_query_flags::channelPath) {
+    std::u16string name;
+    for (char16_t c : path) {
+      if (c == u'/') name += u"%4";
+      else name += c;
+    }
+    if (!name.empty() && name.find(u'\\') == std::u16string::npos) file = location_.logsFile(name + u".evtx");
+    if (!file) {
+      error = kErrorChannelNotFound;
+      return nullptr;
+    }
+  } else if (flags & evt_query_flags::filePath) {
+    file = location_.savedLog(path);
+    if (!file) {
+      error = win_error::fileNotFound;
+      return nullptr;
+    }
+  } else {
+    error = win_error::invalidParameter;
+    return nullptr;
+  }
+  auto view = mapHostFile(*file);
+  if (!view || !isEvtx(ByteView(view->bytes().data(), view->bytes().size()))) {
+    error = kErrorInvalidData;
+    return nullptr;
+  }
+  error = win_error::success;
+  return std::make_unique<FileXmlQuery>(std::move(view));
+}
+
+}  // namespace korvane::platform::image
