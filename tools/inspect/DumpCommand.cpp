@@ -60,7 +60,7 @@ std::vector<std::uint8_t> readStart(std::ifstream& in, std::size_t count) {
 void printKernel(const std::string& path, const dump::KernelDumpHeader& h) {
   const bool wide = h.layout == dump::DumpLayout::bits64;
   std::string parameters;
-  for (std::size_t i = 0; i < 4; ++i) parameters += (i ? "," : "") + hex(h.bugCheckParameters[i], wide ? 16 : 8);
+  for (std::size_t i = 0; i < 4; ++i) parameters += std::string(i ? "," : "") + hex(h.bugCheckParameters[i], wide ? 16 : 8);
   std::puts(("{\"record\":\"kernel_dump\",\"file\":" + quoted(path) + ",\"layout\":" + (wide ? "\"64-bit\"" : "\"32-bit\"") +
              ",\"bug_check_code\":" + hex(h.bugCheckCode, 8) + ",\"parameters\":[" + parameters + "],\"machine\":" +
              hex(h.machineImageType, 4) + ",\"major_version\":" + std::to_string(h.majorVersion) + ",\"minor_version\":" +
@@ -87,7 +87,7 @@ void printMinidump(const std::string& path, const dump::Minidump& m) {
   if (m.exception) {
     const auto& e = *m.exception;
     std::string parameters;
-    for (std::size_t i = 0; i < e.parameters.size(); ++i) parameters += (i ? "," : "") + hex(e.parameters[i], 16);
+    for (std::size_t i = 0; i < e.parameters.size(); ++i) parameters += std::string(i ? "," : "") + hex(e.parameters[i], 16);
     std::puts(("{\"record\":\"exception\",\"thread_id\":" + std::to_string(e.threadId) + ",\"code\":" + hex(e.code, 8) +
                ",\"flags\":" + hex(e.flags, 8) + ",\"address\":" + hex(e.address, 16) + ",\"parameters\":[" + parameters +
                "]}")

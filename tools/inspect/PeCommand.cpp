@@ -40,7 +40,7 @@ std::string hex(std::uint32_t value, int digits = 8) {
   return text;
 }
 std::string versionText(std::uint32_t ms, std::uint32_t ls) {
-  return "\"" + std::to_string(ms >> 16) + "." + std::to_string(ms & 0xFFFF) + "." + std::to_string(ls >> 16) + "." +
+  return std::string("\"") + std::to_string(ms >> 16) + "." + std::to_string(ms & 0xFFFF) + "." + std::to_string(ls >> 16) + "." +
          std::to_string(ls & 0xFFFF) + "\"";
 }
 

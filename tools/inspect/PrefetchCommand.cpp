@@ -70,7 +70,7 @@ int run(const std::vector<std::string>& args) {
   if (mam) line += ",\"uncompressed_size\":" + std::to_string(mam->uncompressedSize);
   line += ",\"executable\":" + quoted(file->executableName) + ",\"hash\":" + hex(file->hash) + ",\"run_count\":" +
           (file->runCount ? std::to_string(*file->runCount) : std::string("null")) + ",\"last_run_times\":[";
-  for (std::size_t i = 0; i < file->runTimes.size(); ++i) line += (i ? "," : "") + timeText(file->runTimes[i]);
+  for (std::size_t i = 0; i < file->runTimes.size(); ++i) line += std::string(i ? "," : "") + timeText(file->runTimes[i]);
   line += "],\"volumes\":" + std::to_string(file->volumes.size()) + ",\"file_names\":" +
           std::to_string(file->fileNames.size()) + "}";
   std::puts(line.c_str());
