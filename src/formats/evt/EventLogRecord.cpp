@@ -19,7 +19,8 @@ void put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
 std::uint32_t appendEventLogRecord(const EventLogRecordParts& p, std::vector<std::uint8_t>& out) {
   auto pad = [](std::size_t n) { return (n + 3) & ~std::size_t{3}; };
   const std::size_t start = out.size();
-  const std::size_t sidOffset = pad(kRecordFixedSize + 2 * (p.sourceName.size() + 1 + p.computerName.size() + 1));
+  // The SID follows the computer name without alignment, as Windows writes records.
+  const std::size_t sidOffset = kRecordFixedSize + 2 * (p.sourceName.size() + 1 + p.computerName.size() + 1);
   const std::size_t stringOffset = sidOffset + p.userSid.size();
   const std::size_t dataOffset = stringOffset + 2 * p.strings.size();
   const std::size_t length = pad(dataOffset + p.data.size()) + 4;

@@ -1,7 +1,7 @@
 #pragma once
 // The classic event record as Windows publishes it (EVENTLOGRECORD): a 56-byte fixed part, the
-// source and computer names, the user SID (DWORD-aligned), the insertion strings, the binary
-// data, padding to a DWORD boundary and the length again. Classic .Evt files store records in
+// source and computer names, the user SID (right after the names, unaligned), the insertion
+// strings, the binary data, padding to a DWORD boundary and the length again. Classic .Evt files store records in
 // exactly this layout; ReadEventLogW hands them over in it.
 
 #include <cstddef>

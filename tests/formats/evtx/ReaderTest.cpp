@@ -131,6 +131,9 @@ TEST(EvtxReader, FieldsForTheClassicView) {
   EXPECT_EQ(toUtf8(view->sourceName), "Event Log");
   EXPECT_EQ(toUtf8(view->computerName), "HOST");
   EXPECT_EQ(view->userSid.size(), 12u);
+  // The SID follows the names unaligned, as in the records Windows writes.
+  const std::uint32_t sidOffset = bytes[44] | bytes[45] << 8;
+  EXPECT_EQ(sidOffset, 56u + 2 * (9 + 1 + 4 + 1));
   ASSERT_EQ(view->strings.size(), 3u);
   EXPECT_EQ(toUtf8(view->strings[2]), "three");
   EXPECT_EQ(std::vector<std::uint8_t>(view->data.data(), view->data.data() + view->data.size()),
