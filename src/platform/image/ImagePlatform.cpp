@@ -18,27 +18,6 @@
 namespace korvane::platform::image {
 namespace {
 
-// The image's shell: shortcuts and item-ID lists by the readers, special folders of its user.
-class ImageShellWithFolders final : public Shell {
- public:
-  ImageShellWithFolders(std::shared_ptr<ImageShell> shell, ImageSpecialFolders folders)
-      : shell_(std::move(shell)), folders_(std::move(folders)) {}
-  bool shortcutTarget(std::u16string_view linkPath, std::u16string& target) override {
-    return shell_->shortcutTarget(linkPath, target);
-  }
-  bool shortcutTarget(std::u16string_view linkPath, std::u16string& target, FindRecord& targetData) override {
-    return static_cast<Shell&>(*shell_).shortcutTarget(linkPath, target, targetData);
-  }
-  bool pathFromIdList(std::span<const std::uint8_t> idList, std::u16string& path) override {
-    return shell_->pathFromIdList(idList, path);
-  }
-  bool specialFolderPath(int csidl, std::u16string& path) override { return folders_.path(csidl, path); }
-
- private:
-  std::shared_ptr<ImageShell> shell_;
-  ImageSpecialFolders folders_;
-};
-
 std::u16string stringValue(RegistryKey& key, std::u16string_view name) {
   std::uint32_t size = 0, type = 0;
   if (key.queryValue(name, &type, nullptr, size) != 0 || size > 1024) return {};
@@ -91,8 +70,11 @@ Platform makeImagePlatform(std::shared_ptr<const ImageRoot> root, std::u16string
   auto system = std::make_shared<ImageSystemInfo>(root, std::move(programPath), imagedVersion(*registry));
   platform.registry = registry;
   platform.system = system;
-  platform.shell = std::make_shared<ImageShellWithFolders>(std::make_shared<ImageShell>(root),
-                                                           ImageSpecialFolders(root, registry, system));
+  auto shell = std::make_shared<ImageShell>(root);
+  shell->setSpecialFolders([folders = ImageSpecialFolders(root, registry, system)](int csidl, std::u16string& path) {
+    return folders.path(csidl, path);
+  });
+  platform.shell = shell;
   platform.taskScheduler = std::make_shared<ImageTaskScheduler>(root);
   platform.versionResources = std::make_shared<ImageVersionResources>(root);
   platform.decompressor = std::make_shared<ImageDecompressor>();

@@ -63,7 +63,13 @@ std::optional<fs::path> ImageShell::hostFileOf(std::u16string_view windowsPath) 
 }
 
 bool ImageShell::shortcutTarget(std::u16string_view linkPath, std::u16string& target) {
+  FindRecord ignored;
+  return shortcutTarget(linkPath, target, ignored);
+}
+
+bool ImageShell::shortcutTarget(std::u16string_view linkPath, std::u16string& target, FindRecord& targetData) {
   target.clear();
+  targetData = FindRecord{};
   const auto file = hostFileOf(linkPath);
   if (!file) return false;
   const auto bytes = readSmallFile(*file);
@@ -79,6 +85,11 @@ bool ImageShell::shortcutTarget(std::u16string_view linkPath, std::u16string& ta
   const auto resolved = formats::lnk::resolveTarget(*link, context);
   if (!resolved) return false;
   target = resolved->path;
+  targetData.attributes = link->header.attributes;
+  targetData.creationTime = link->header.creationTime;
+  targetData.lastAccessTime = link->header.accessTime;
+  targetData.lastWriteTime = link->header.writeTime;
+  targetData.size = link->header.fileSize;
   return true;
 }
 
@@ -90,9 +101,9 @@ bool ImageShell::pathFromIdList(std::span<const std::uint8_t> idList, std::u16st
   return true;
 }
 
-bool ImageShell::specialFolderPath(int, std::u16string& path) {
+bool ImageShell::specialFolderPath(int csidl, std::u16string& path) {
   path.clear();
-  return false;
+  return specialFolders_ && specialFolders_(csidl, path) && !path.empty();
 }
 
 }  // namespace korvane::platform::image

@@ -24,17 +24,22 @@ class ImageShell final : public Shell {
   // environment path expanded with the image's environment. False when the file cannot be read,
   // is no shortcut, or its target is not in the file system.
   bool shortcutTarget(std::u16string_view linkPath, std::u16string& target) override;
+  // The same, with the target's attributes, times and size as the shortcut's header stores them.
+  bool shortcutTarget(std::u16string_view linkPath, std::u16string& target, FindRecord& targetData) override;
   // False for items outside the file system, and (as the call with its MAX_PATH buffer) for
   // paths of 260 characters or more.
   bool pathFromIdList(std::span<const std::uint8_t> idList, std::u16string& path) override;
-  // Not known yet for an image: always false.
+  // The image user's special folders, through the lookup given with setSpecialFolders (false
+  // without one). Item-ID lists that start from such a folder resolve through it too.
   bool specialFolderPath(int csidl, std::u16string& path) override;
+  void setSpecialFolders(std::function<bool(int, std::u16string&)> lookup) { specialFolders_ = std::move(lookup); }
 
  private:
   std::optional<std::filesystem::path> hostFileOf(std::u16string_view windowsPath) const;
 
   std::shared_ptr<const ImageRoot> root_;
   std::optional<std::filesystem::path> driveRoot_;
+  std::function<bool(int, std::u16string&)> specialFolders_;
 };
 
 }  // namespace korvane::platform::image
