@@ -172,22 +172,27 @@ bool ReportListView::writeTabular(ExportOutput& out, const ReportRow& row) {
 
 const std::u16string& ReportListView::htmlCell(ExportFormat format, int displayPosition, const ReportRow& row,
                                                int column, Color& background) {
-  std::u16string escaped;
-  appendHtmlEscaped(escaped, exportCellText(row, column));
-  postProcessCell(escaped, row, column);
-  if (escaped.empty() || escaped.front() == u' ') escaped += u"&nbsp;";
+  cellHtml_.clear();
+  appendHtmlEscaped(cellHtml_, exportCellText(row, column));
+  postProcessCell(cellHtml_, row, column);
+  if (cellHtml_.empty() || cellHtml_.front() == u' ') cellHtml_ += u"&nbsp;";
 
   CellStyle style;
   cellStyle(format, displayPosition, row, style);
-  if (style.bold) escaped = u"<b>" + escaped + u"</b>";
-  if (style.textColor != kNoColor || style.fontSize > 0) {
-    std::u16string font = u"<font";
-    if (style.fontSize > 0) font += u" size=\"" + number(style.fontSize) + u"\"";
-    if (style.textColor != kNoColor) font += u" color=\"#" + colorText(style.textColor) + u"\"";
-    escaped = font + u">" + escaped + u"</font>";
-  }
   background = style.background;
-  cellHtml_ = std::move(escaped);
+  const bool font = style.textColor != kNoColor || style.fontSize > 0;
+  if (!font && !style.bold) return cellHtml_;
+  std::u16string styled;
+  if (font) {
+    styled = u"<font";
+    if (style.fontSize > 0) styled += u" size=\"" + number(style.fontSize) + u"\"";
+    if (style.textColor != kNoColor) styled += u" color=\"#" + colorText(style.textColor) + u"\"";
+    styled += u'>';
+  }
+  if (style.bold) styled += u"<b>" + cellHtml_ + u"</b>";
+  else styled += cellHtml_;
+  if (font) styled += u"</font>";
+  cellHtml_.swap(styled);
   return cellHtml_;
 }
 

@@ -218,6 +218,11 @@ class ReportListView {
   virtual std::u16string_view getText(const ReportRow& row, int column, std::u16string& scratch) const = 0;
   // -1, 0 or +1, or kCompareTexts. Default: kCompareTexts for every column.
   virtual int compare(const ReportRow& a, const ReportRow& b, int column) const;
+  // Whether a sort may fetch the column's texts once per row instead of once per comparison:
+  // true only when compare answers kCompareTexts for every pair of rows on this column and
+  // getText answers text that stays valid while the rows and the list's texts are unchanged
+  // (a string pool's, never `scratch`). Much faster sorts of large lists. Default: no.
+  virtual bool hasStableSortText(int column) const { return false; }
   // Whether the rows' "hidden by filter" flags count (the "UseQuickFilter" option). Default: no.
   virtual bool quickFilterInUse() const { return false; }
   // Default: not hidden by the quick filter while it is in use.

@@ -31,29 +31,91 @@ int ReportListView::compareOnKey(const ReportRow& a, const ReportRow& b, SortKey
   return key.descending() ? -result : result;
 }
 
+namespace {
+
+// The first four characters of a text, folded, in one number that orders as the texts do.
+std::uint64_t foldedPrefix(std::u16string_view text) {
+  std::uint64_t prefix = 0;
+  for (std::size_t i = 0; i < 4; ++i) prefix = (prefix << 16) | (i < text.size() ? foldAscii(text[i]) : 0u);
+  return prefix;
+}
+
+}  // namespace
+
 void ReportListView::sortRows(std::span<const SortKey> keys, bool visibleFirst) {
   const std::size_t count = rows_->count();
   if (count < 2) return;
-  std::vector<std::uint32_t> order(count);
-  std::iota(order.begin(), order.end(), 0u);
+
   std::vector<std::uint8_t> visible;
   if (visibleFirst) {
     visible.resize(count);
     for (std::size_t i = 0; i < count; ++i) visible[i] = isRowVisible(rows_->at(i), i) ? 1 : 0;
   }
+
+  // Texts of the keys whose list allows it, fetched once per row.
+  std::vector<std::vector<std::u16string_view>> texts(keys.size());
+  std::u16string scratch;
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    const int column = keys[k].column();
+    if (column >= columnCount() || !hasStableSortText(column)) continue;
+    texts[k].resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      scratch.clear();
+      const std::u16string_view text = getText(rows_->at(i), column, scratch);
+      if (!scratch.empty() && text.data() >= scratch.data() && text.data() <= scratch.data() + scratch.size()) {
+        texts[k].clear();  // not a stable text after all: fetch per comparison
+        break;
+      }
+      texts[k][i] = text;
+    }
+  }
+
+  struct Entry {
+    std::uint64_t prefix;  // of the first key's cached text
+    std::uint32_t row;
+  };
+  // The first key's prefix is taken after the characters every text shares (paths all begin
+  // alike), so that it tells most rows apart without reading their texts.
+  std::size_t shared = 0;
+  if (!texts[0].empty()) {
+    const std::u16string_view first = texts[0][0];
+    shared = first.size();
+    for (std::size_t i = 1; i < count && shared > 0; ++i) {
+      const std::u16string_view text = texts[0][i];
+      std::size_t same = 0;
+      while (same < shared && same < text.size() && foldAscii(text[same]) == foldAscii(first[same])) ++same;
+      shared = same;
+    }
+  }
+  std::vector<Entry> entries(count);
+  for (std::size_t i = 0; i < count; ++i)
+    entries[i] = Entry{texts[0].empty() ? 0 : foldedPrefix(texts[0][i].substr(shared)), static_cast<std::uint32_t>(i)};
+
   // Rows equal on every key keep their order, so the same rows always sort the same way.
-  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) {
-    if (visibleFirst && visible[x] != visible[y]) return visible[x] > visible[y];
-    const ReportRow& a = rows_->at(x);
-    const ReportRow& b = rows_->at(y);
-    for (SortKey key : keys) {
-      const int result = compareOnKey(a, b, key);
+  std::stable_sort(entries.begin(), entries.end(), [&](const Entry& x, const Entry& y) {
+    if (visibleFirst && visible[x.row] != visible[y.row]) return visible[x.row] > visible[y.row];
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+      int result = 0;
+      if (texts[k].empty()) {
+        result = compareOnKey(rows_->at(x.row), rows_->at(y.row), keys[k]);
+      } else {
+        if (k == 0 && x.prefix != y.prefix)
+          result = x.prefix < y.prefix ? -1 : 1;
+        else
+          result = compareNoCase(texts[k][x.row], texts[k][y.row]);
+        if (keys[k].descending()) result = -result;
+      }
       if (result != 0) return result < 0;
     }
     return false;
   });
+
+  std::vector<std::uint32_t> order(count);
   bool unchanged = true;
-  for (std::size_t i = 0; i < count && unchanged; ++i) unchanged = order[i] == i;
+  for (std::size_t i = 0; i < count; ++i) {
+    order[i] = entries[i].row;
+    unchanged = unchanged && order[i] == i;
+  }
   if (!unchanged) rows_->permute(order);
 }
 

@@ -134,6 +134,47 @@ TEST(Sorting, KeysOutsideTheColumnTableLeaveTheOrder) {
   EXPECT_EQ(list.columnTexts(0), (Texts{u"c", u"a", u"b"}));
 }
 
+TEST(Sorting, TextsKeptForTheSortGiveTheSameOrder) {
+  // Texts with a long shared beginning, case differences, equal texts and empty ones.
+  std::vector<std::vector<std::u16string>> rows;
+  std::uint32_t seed = 7;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  const std::u16string words[] = {u"alpha", u"Alpha", u"beta", u"", u"C:\\Program Files\\b", u"C:\\program files\\A"};
+  for (int i = 0; i < 400; ++i) {
+    std::vector<std::u16string> cells;
+    for (int c = 0; c < 3; ++c) {
+      std::u16string text = u"C:\\Program Files\\" + words[next() % 6];
+      if (next() % 3 == 0) text += std::u16string(1, char16_t(u'a' + next() % 3));
+      cells.push_back(text);
+    }
+    rows.push_back(cells);
+  }
+  const std::vector<SortKey> sorts[] = {
+      {SortKey::of(1)}, {SortKey::of(1, true)}, {SortKey::of(0), SortKey::of(2, true)},
+      {SortKey::of(2, true), SortKey::of(1), SortKey::of(0)}};
+  for (const auto& keys : sorts) {
+    std::vector<std::vector<std::int64_t>> orders;
+    for (int mode = 0; mode < 3; ++mode) {
+      TestList list;
+      list.stableTexts = mode > 0;
+      list.viaScratch = mode == 2;  // claims stable texts but answers the scratch buffer
+      list.filterOn = true;
+      for (std::size_t i = 0; i < rows.size(); ++i) list.add(rows[i], static_cast<std::int64_t>(i), i % 5 == 0);
+      list.setSort(keys[0], true, false);
+      for (std::size_t k = 1; k < keys.size(); ++k) {
+        list.onColumnClick(keys[k].column(), true);
+        if (keys[k].descending()) list.onColumnClick(keys[k].column(), true);
+      }
+      std::vector<std::int64_t> order;  // the rows' identities in sorted order
+      for (int i = 0; i < list.rowCount(); ++i)
+        order.push_back(static_cast<const TestRow&>(list.row(static_cast<std::size_t>(i))).number);
+      orders.push_back(order);
+    }
+    EXPECT_EQ(orders[1], orders[0]);
+    EXPECT_EQ(orders[2], orders[0]);
+  }
+}
+
 // ---- Command line ----------------------------------------------------------------------------
 
 TEST(Sorting, SortKeyByName) {

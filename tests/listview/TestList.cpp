@@ -43,6 +43,7 @@ std::u16string_view TestList::getText(const ReportRow& row, int column, std::u16
   if (column < 0 || column >= 6) return {};
   const int index = testRow.texts[static_cast<std::size_t>(column)];
   if (index < 0) return {};
+  if (!viaScratch) return pool[static_cast<std::size_t>(index)];
   scratch = pool[static_cast<std::size_t>(index)];
   return scratch;
 }

@@ -36,6 +36,7 @@ class TestList : public ReportListView {
   std::vector<ColumnDefinition> columnTable() const override;
   std::u16string_view getText(const ReportRow& row, int column, std::u16string& scratch) const override;
   int compare(const ReportRow& a, const ReportRow& b, int column) const override;
+  bool hasStableSortText(int column) const override { return stableTexts && !(column == 0 && numericColumn0); }
   bool quickFilterInUse() const override { return filterOn; }
   std::u16string progressFormat() const override { return progress; }
   std::u16string title() const override { return titleText; }
@@ -43,6 +44,8 @@ class TestList : public ReportListView {
   std::vector<std::u16string> pool;
   std::vector<ColumnDefinition> table = actionLikeColumns();
   bool numericColumn0 = false;
+  bool stableTexts = false;   // getText answers the pool's texts and sorts may keep them
+  bool viaScratch = true;     // getText copies into the scratch buffer
   bool filterOn = false;
   std::u16string progress;
   std::u16string titleText = u"User Actions and Events List";
