@@ -1,6 +1,7 @@
 #include "listview/ExportOutput.h"
 
 #include "listview/AnsiCodePage.h"
+#include "support/Paths.h"
 #include "support/Text.h"
 
 namespace korvane::listview {
@@ -106,7 +107,7 @@ bool ExportOutput::append(const void* bytes, std::size_t count) {
 bool ExportOutput::flush() {
   if (failed_) return false;
   if (buffer_.empty()) return true;
-  if (!file_.write(buffer_.data(), buffer_.size())) failed_ = true;
+  if (!writeBytes(file_, buffer_.data(), buffer_.size())) failed_ = true;
   buffer_.clear();
   return !failed_;
 }
