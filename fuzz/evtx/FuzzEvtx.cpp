@@ -1,0 +1,44 @@
+// EVTX from arbitrary bytes: every record of the file as given, and of the bytes taken as the
+// chunks after a file header (with the chunk signature in place, so that the fuzzer spends its
+// time on records and binary XML), through both views.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "formats/evtx/ClassicRecord.h"
+#include "formats/evtx/Reader.h"
+
+using namespace korvane::formats;
+
+namespace {
+
+void readAll(ByteView file) {
+  evtx::EvtxReader reader(file, true);
+  std::u16string xml;
+  evtx::EventFields fields;
+  std::vector<std::uint8_t> record;
+  while (reader.next()) {
+    xml.clear();
+    reader.renderXml(xml);
+    if (reader.readFields(fields)) {
+      record.clear();
+      evtx::appendClassicRecord(fields, reader.record(), record);
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  readAll(ByteView(data, size));
+  std::vector<std::uint8_t> file(evtx::kFileHeaderBlockSize, 0);
+  std::memcpy(file.data(), "ElfFile", 8);
+  file.insert(file.end(), data, data + size);
+  for (std::size_t at = evtx::kFileHeaderBlockSize; at + 8 <= file.size(); at += evtx::kChunkSize)
+    std::memcpy(file.data() + at, "ElfChnk", 8);
+  readAll(ByteView(file.data(), file.size()));
+  return 0;
+}
