@@ -46,8 +46,9 @@ TextEncoding chooseEncoding(SaveEncoding saving, ExportFormat format) {
     case SaveEncoding::Ansi: return TextEncoding::Ansi;
     case SaveEncoding::Utf16: return TextEncoding::Utf16;
     case SaveEncoding::Utf8: return TextEncoding::Utf8;
-    default: return format == ExportFormat::CommaDelimited ? TextEncoding::Ansi : TextEncoding::Utf16;
+    case SaveEncoding::Default: return format == ExportFormat::CommaDelimited ? TextEncoding::Ansi : TextEncoding::Utf16;
   }
+  return TextEncoding::Utf16;  // a value the option never takes: Unicode, as for every format by default
 }
 
 ExportOutput::ExportOutput(platform::OutputFile& file, TextEncoding encoding) : file_(file), encoding_(encoding) {

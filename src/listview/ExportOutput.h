@@ -30,7 +30,7 @@ enum class SaveEncoding : int { Default = 0, Ansi = 1, Utf16 = 2, Utf8 = 3 };
 enum class TextEncoding { Ansi, Utf16, Utf8 };
 
 // Default is UTF-16 for every format but comma-delimited text, which is ANSI. Values outside
-// 0-3 behave as Default.
+// 0-3 give UTF-16 for every format.
 TextEncoding chooseEncoding(SaveEncoding saving, ExportFormat format);
 
 // One export's output. Texts are converted as they come and collected in a buffer that goes to

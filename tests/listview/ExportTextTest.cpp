@@ -121,7 +121,8 @@ TEST(ExportText, EncodingChoice) {
       {SaveEncoding::Utf16, ExportFormat::CommaDelimited, TextEncoding::Utf16},
       {SaveEncoding::Utf8, ExportFormat::CommaDelimited, TextEncoding::Utf8},
       {SaveEncoding::Utf8, ExportFormat::Tabular, TextEncoding::Utf8},
-      {static_cast<SaveEncoding>(9), ExportFormat::CommaDelimited, TextEncoding::Ansi},
+      {static_cast<SaveEncoding>(9), ExportFormat::CommaDelimited, TextEncoding::Utf16},
+      {static_cast<SaveEncoding>(-1), ExportFormat::Text, TextEncoding::Utf16},
   };
   for (const Case& c : cases) EXPECT_EQ(chooseEncoding(c.saving, c.format), c.expected);
 }
