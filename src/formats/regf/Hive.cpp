@@ -64,12 +64,16 @@ std::optional<Hive> Hive::open(Bytes bytes, HiveError* error) {
   return hive;
 }
 
-std::optional<Key> Hive::keyAt(std::uint32_t cell) const {
-  const auto data = hive_.cells.cell(cell);
+std::optional<Key> Hive::keyAt(std::uint32_t cell) const { return Key::at(hive_, cell); }
+
+std::optional<Key> Key::keyAt(std::uint32_t cell) const { return at(hive_, cell); }
+
+std::optional<Key> Key::at(const HiveCells& hive, std::uint32_t cell) {
+  const auto data = hive.cells.cell(cell);
   if (!data) return std::nullopt;
   const auto node = readKeyNode(*data);
   if (!node) return std::nullopt;
-  return Key(hive_, cell, *node);
+  return Key(hive, cell, *node);
 }
 
 std::u16string Key::className() const {
@@ -92,20 +96,15 @@ std::vector<Key> Key::subkeys() const {
   std::vector<Key> keys;
   const std::vector<std::uint32_t> cells = subkeyCells();
   keys.reserve(cells.size());
-  for (const std::uint32_t cell : cells) {
-    const auto data = hive_.cells.cell(cell);
-    if (!data) continue;
-    if (const auto node = readKeyNode(*data)) keys.push_back(Key(hive_, cell, *node));
-  }
+  for (const std::uint32_t cell : cells)
+    if (auto key = keyAt(cell)) keys.push_back(*key);
   return keys;
 }
 
 std::optional<Key> Key::subkey(std::u16string_view name) const {
   for (const std::uint32_t cell : subkeyCells()) {
-    const auto data = hive_.cells.cell(cell);
-    if (!data) continue;
-    const auto node = readKeyNode(*data);
-    if (node && node->nameEqualsNoCase(name)) return Key(hive_, cell, *node);
+    auto key = keyAt(cell);
+    if (key && key->nameEqualsNoCase(name)) return key;
   }
   return std::nullopt;
 }
@@ -152,7 +151,7 @@ std::optional<Value> Key::value(std::u16string_view name) const {
 
 void walkKeys(const Key& root, const std::function<bool(const Key& key, std::u16string_view path)>& visit) {
   struct Level {
-    std::vector<Key> children;
+    std::vector<std::uint32_t> children;  // cells; a key is decoded when its turn comes
     std::size_t next = 0;
     std::size_t pathLength = 0;  // the parent's path length
   };
@@ -175,7 +174,7 @@ void walkKeys(const Key& root, const std::function<bool(const Key& key, std::u16
   std::u16string path;
   std::vector<std::uint32_t> ancestors{root.cell()};
   std::vector<Level> stack;
-  stack.push_back({root.subkeys(), 0, 0});
+  stack.push_back({root.subkeyCells(), 0, 0});
   if (!charge(root, stack.back().children.size()) || !visit(root, path)) return;
   while (!stack.empty()) {
     Level& level = stack.back();
@@ -184,17 +183,20 @@ void walkKeys(const Key& root, const std::function<bool(const Key& key, std::u16
       ancestors.pop_back();
       continue;
     }
-    const Key key = level.children[level.next++];
-    if (std::find(ancestors.begin(), ancestors.end(), key.cell()) != ancestors.end()) continue;
-    path.resize(level.pathLength);
+    const std::uint32_t cell = level.children[level.next++];
+    const std::size_t pathLength = level.pathLength;
+    if (std::find(ancestors.begin(), ancestors.end(), cell) != ancestors.end()) continue;
+    const auto key = root.keyAt(cell);
+    if (!key) continue;
+    path.resize(pathLength);
     if (!path.empty()) path += u'\\';
-    path += key.name();
-    std::vector<Key> children;
-    if (stack.size() < maxWalkDepth) children = key.subkeys();
-    if (!charge(key, children.size()) || !visit(key, path)) return;
+    path += key->name();
+    std::vector<std::uint32_t> children;
+    if (stack.size() < maxWalkDepth) children = key->subkeyCells();
+    if (!charge(*key, children.size()) || !visit(*key, path)) return;
     if (children.empty()) continue;
     stack.push_back({std::move(children), 0, path.size()});
-    ancestors.push_back(key.cell());
+    ancestors.push_back(cell);
   }
 }
 

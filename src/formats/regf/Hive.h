@@ -85,6 +85,9 @@ class Key {
   // an empty path gives this key.
   std::optional<Key> openPath(std::u16string_view path) const;
 
+  // The key whose node lies at `cell` of the same hive, or nothing when there is none there.
+  std::optional<Key> keyAt(std::uint32_t cell) const;
+
   // The values in stored order; damaged value cells are left out.
   std::vector<Value> values() const;
   // The value of that name (empty for the default value), ASCII letters compared ignoring case.
@@ -93,6 +96,7 @@ class Key {
  private:
   friend class Hive;
   Key(HiveCells hive, std::uint32_t cell, KeyNode nk) : hive_(hive), cell_(cell), nk_(nk) {}
+  static std::optional<Key> at(const HiveCells& hive, std::uint32_t cell);
   template <typename Visit>
   void forEachValueCell(Visit&& visit) const;
   HiveCells hive_;

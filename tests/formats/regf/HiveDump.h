@@ -3,6 +3,7 @@
 // the hives of the corpus, and .xz files unpacked for a test.
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>

@@ -38,7 +38,9 @@ TEST(TransactionLog, ReplayReadsExactlyAsWindowsRecoveredIt) {
     const auto ourLines = dumpHive(*ours);
     EXPECT_EQ(ourLines, dumpHive(*windows));
     EXPECT_GT(ourLines.size(), 5u);
-    if (const auto asItStands = Hive::open(hiveBytes)) EXPECT_NE(dumpHive(*asItStands), ourLines);
+    if (const auto asItStands = Hive::open(hiveBytes)) {
+      EXPECT_NE(dumpHive(*asItStands), ourLines);
+    }
   }
 }
 
