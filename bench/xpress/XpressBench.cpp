@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -57,6 +58,7 @@ double run(const char* label, const std::vector<Sample>& samples, double seconds
     }
   }
   std::size_t rounds = 0;
+  const std::clock_t cpuStart = std::clock();
   const auto start = Clock::now();
   double elapsed = 0;
   do {
@@ -64,9 +66,14 @@ double run(const char* label, const std::vector<Sample>& samples, double seconds
     ++rounds;
     elapsed = std::chrono::duration<double>(Clock::now() - start).count();
   } while (elapsed < seconds);
+  const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
   const double mbps = static_cast<double>(total) * rounds / elapsed / 1e6;
-  std::printf("%-28s %4zu inputs  %9zu -> %10zu bytes  ratio %.2f  %8.1f MB/s decoded\n", label, samples.size(), compressed,
-              total, static_cast<double>(total) / std::max<std::size_t>(compressed, 1), mbps);
+  // Per second of this process's CPU time too: the figure that other load on the machine
+  // does not lower.
+  const double cpuMbps = cpu > 0 ? static_cast<double>(total) * rounds / cpu / 1e6 : 0;
+  std::printf("%-26s %3zu inputs %8zu -> %9zu bytes (ratio %.2f)  %7.1f MB/s decoded, %7.1f MB/s of CPU time\n", label,
+              samples.size(), compressed, total, static_cast<double>(total) / std::max<std::size_t>(compressed, 1), mbps,
+              cpuMbps);
   return mbps;
 }
 
