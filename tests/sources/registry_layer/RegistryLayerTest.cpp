@@ -42,10 +42,10 @@ class RegistryLayer : public ::testing::Test {
     HiveWriter system;
     system.root().key(u"Select").dword(u"Current", 1);
     system.root().key(u"ControlSet001\\Control\\CrashControl").string(u"MinidumpDir", u"%SystemRoot%\\Minidump");
-    installed_.emplace(platform::Platform{.registry = std::make_shared<platform::image::ImageRegistry>(
-                                              platform::image::RegistryHiveFiles{
-                                                  {}, folder_.write("SYSTEM", system.build()),
-                                                  folder_.write("NTUSER.DAT", user.build()), {}})});
+    platform::Platform platform;
+    platform.registry = std::make_shared<platform::image::ImageRegistry>(platform::image::RegistryHiveFiles{
+        {}, folder_.write("SYSTEM", system.build()), folder_.write("NTUSER.DAT", user.build()), {}});
+    installed_.emplace(std::move(platform));
     ASSERT_EQ(regOpenKey(RegistryRoot::CurrentUser, u"software\\VALUES", keyRead, values_), 0u);
   }
 
