@@ -3,7 +3,9 @@
 // their ReportRow headers; the list that owns the rows knows their type.
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <type_traits>
 #include <vector>
@@ -29,6 +31,8 @@ class RowStore {
   // Reorders the rows: the new row i is the old row order[i]. `order` is a permutation of
   // 0 .. count - 1.
   virtual void permute(std::span<const std::uint32_t> order) = 0;
+  // Sorts the rows in place; rows that `less` finds equal keep their order.
+  virtual void stableSort(const std::function<bool(const ReportRow&, const ReportRow&)>& less) = 0;
 };
 
 // The row block of a list whose rows are `Row`s. Growth is geometric, so adding a row costs a
@@ -54,6 +58,9 @@ class RowBlock final : public RowStore {
     sorted.reserve(rows_.capacity());
     for (std::uint32_t from : order) sorted.push_back(rows_[from]);
     rows_.swap(sorted);
+  }
+  void stableSort(const std::function<bool(const ReportRow&, const ReportRow&)>& less) override {
+    std::stable_sort(rows_.begin(), rows_.end(), [&](const Row& a, const Row& b) { return less(a, b); });
   }
 
   // Typed access for the list that owns the block.

@@ -53,6 +53,7 @@ void ReportListView::sortRows(std::span<const SortKey> keys, bool visibleFirst) 
   }
 
   // Texts of the keys whose list allows it, fetched once per row.
+  bool anyTexts = false;
   std::vector<std::vector<std::u16string_view>> texts(keys.size());
   std::u16string scratch;
   for (std::size_t k = 0; k < keys.size(); ++k) {
@@ -68,10 +69,28 @@ void ReportListView::sortRows(std::span<const SortKey> keys, bool visibleFirst) 
       }
       texts[k][i] = text;
     }
+    anyTexts = anyTexts || !texts[k].empty();
+  }
+
+  if (!anyTexts) {
+    // Every key compares rows: sort the rows themselves, which keeps the comparisons' reads
+    // close together. The framework marker carries each row's visibility meanwhile.
+    for (std::size_t i = 0; i < count; ++i) rows_->at(i).pending = visibleFirst && visible[i] ? 1 : 0;
+    rows_->stableSort([&](const ReportRow& a, const ReportRow& b) {
+      if (a.pending != b.pending) return a.pending > b.pending;
+      for (SortKey key : keys) {
+        const int result = compareOnKey(a, b, key);
+        if (result != 0) return result < 0;
+      }
+      return false;
+    });
+    for (std::size_t i = 0; i < count; ++i) rows_->at(i).pending = 0;
+    return;
   }
 
   struct Entry {
     std::uint64_t prefix;  // of the first key's cached text
+    std::u16string_view text;  // the first key's cached text
     std::uint32_t row;
   };
   // The first key's prefix is taken after the characters every text shares (paths all begin
@@ -89,7 +108,8 @@ void ReportListView::sortRows(std::span<const SortKey> keys, bool visibleFirst) 
   }
   std::vector<Entry> entries(count);
   for (std::size_t i = 0; i < count; ++i)
-    entries[i] = Entry{texts[0].empty() ? 0 : foldedPrefix(texts[0][i].substr(shared)), static_cast<std::uint32_t>(i)};
+    entries[i] = texts[0].empty() ? Entry{0, {}, static_cast<std::uint32_t>(i)}
+                                  : Entry{foldedPrefix(texts[0][i].substr(shared)), texts[0][i], static_cast<std::uint32_t>(i)};
 
   // Rows equal on every key keep their order, so the same rows always sort the same way.
   std::stable_sort(entries.begin(), entries.end(), [&](const Entry& x, const Entry& y) {
@@ -99,10 +119,14 @@ void ReportListView::sortRows(std::span<const SortKey> keys, bool visibleFirst) 
       if (texts[k].empty()) {
         result = compareOnKey(rows_->at(x.row), rows_->at(y.row), keys[k]);
       } else {
-        if (k == 0 && x.prefix != y.prefix)
-          result = x.prefix < y.prefix ? -1 : 1;
-        else
+        if (k > 0)
           result = compareNoCase(texts[k][x.row], texts[k][y.row]);
+        else if (x.prefix != y.prefix)
+          result = x.prefix < y.prefix ? -1 : 1;
+        else if (x.text.size() <= shared + 4 && y.text.size() <= shared + 4)  // the prefixes hold both texts
+          result = x.text.size() < y.text.size() ? -1 : (x.text.size() > y.text.size() ? 1 : 0);
+        else
+          result = compareNoCase(x.text.substr(shared), y.text.substr(shared));
         if (keys[k].descending()) result = -result;
       }
       if (result != 0) return result < 0;
