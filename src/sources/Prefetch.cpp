@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "formats/xpress/XpressHuffman.h"
 #include "platform/Platform.h"
 #include "support/FileFinder.h"
 #include "support/MappedFile.h"
@@ -121,7 +122,7 @@ bool parsePrefetchFile(std::u16string_view path, DriveTable& drives, ReferencedF
   if (std::memcmp(header, "MAM\x04", 4) == 0) {
     const std::uint32_t size = u32(header + 4);
     // The stated size comes from the file: a damaged one must not make a huge allocation.
-    if (size > kMaximumDecompressedSize) return false;
+    if (size > kMaximumDecompressedSize || size > formats::xpress::maxDecodedSize(file.size() - 8)) return false;
     decompressed.resize(size);
     std::size_t written = 0;
     const auto input = file.bytes().subspan(8);
