@@ -9,7 +9,11 @@ trap 'rm -rf "$work"' EXIT
 "$demo_image" "$work/image" >/dev/null
 "$korvane" /source "$work/image" /cfg "$work/korvane.cfg" /scomma "$work/report.csv"
 "$korvane" /source "$work/image" /cfg "$work/korvane.cfg" /shtml "$work/report.html"
-grep -q '<table' "$work/report.html"
+# The HTML page is written in UTF-16 with its byte-order mark.
+iconv -f UTF-16 -t UTF-8 "$work/report.html" | grep -q '<table'
+report_rows=$(iconv -f UTF-16 -t UTF-8 "$work/report.html" | grep -c '<tr><td' || true)
+csv_rows=$(($(wc -l <"$work/report.csv") - 1))
+[ "$report_rows" -eq "$csv_rows" ] || { echo "HTML has $report_rows rows, CSV $csv_rows"; exit 1; }
 missing=0
 for description in "Run .EXE file" "Select file in open/save dialog-box" "Open file or folder" \
     "Software Installation" "System Started" "System Shutdown" "Resumed from sleep" \

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/image/ImageDecompressor.h"
+#include "platform/image/ImageEventLogs.h"
 #include "platform/image/ImageFileSystem.h"
 #include "platform/image/ImageRegistry.h"
 #include "platform/image/ImageShell.h"
@@ -76,6 +77,8 @@ Platform makeImagePlatform(std::shared_ptr<const ImageRoot> root, std::u16string
   });
   platform.shell = shell;
   platform.taskScheduler = std::make_shared<ImageTaskScheduler>(root);
+  platform.classicEventLog = std::make_shared<ImageClassicEventLog>(root);
+  platform.xmlEventLog = std::make_shared<ImageXmlEventLog>(root);
   platform.versionResources = std::make_shared<ImageVersionResources>(root);
   platform.decompressor = std::make_shared<ImageDecompressor>();
   platform.time = std::make_shared<PosixTimeService>();
