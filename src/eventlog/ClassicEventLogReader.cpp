@@ -55,7 +55,7 @@ bool viewEventRecord(std::span<const std::uint8_t> bytes, EventRecordView& view)
   view.eventId = u32At(bytes, 20);
   view.eventType = u16At(bytes, 24);
   view.numStrings = u16At(bytes, 26);
-  view.timeGenerated = unixTimeToFileTime(u32At(bytes, 8));
+  view.timeGenerated = unixTimeToFileTime(u32At(bytes, 12));
   const std::uint32_t stringOffset = u32At(bytes, 36);
   view.strings = stringOffset >= kFixedPart && stringOffset <= length ? view.record.subspan(stringOffset)
                                                                      : std::span<const std::uint8_t>();

@@ -14,6 +14,9 @@ iconv -f UTF-16 -t UTF-8 "$work/report.html" | grep -q '<table'
 report_rows=$(iconv -f UTF-16 -t UTF-8 "$work/report.html" | grep -c '<tr><td' || true)
 csv_rows=$(($(wc -l <"$work/report.csv") - 1))
 [ "$report_rows" -eq "$csv_rows" ] || { echo "HTML has $report_rows rows, CSV $csv_rows"; exit 1; }
+# Every trace of the demonstration has a time.
+untimed=$(awk -F, 'NR > 1 && $1 == ""' "$work/report.csv" | wc -l)
+[ "$untimed" -eq 0 ] || { echo "$untimed rows without a time"; exit 1; }
 missing=0
 for description in "Run .EXE file" "Select file in open/save dialog-box" "Open file or folder" \
     "Software Installation" "System Started" "System Shutdown" "Resumed from sleep" \

@@ -28,7 +28,7 @@ std::vector<std::uint8_t> record(std::u16string source, std::uint32_t eventId, s
   for (const auto& s : strings) append(s);
   r.resize(r.size() + 4, 0);
   put32(0, static_cast<std::uint32_t>(r.size()));
-  put32(8, 86400);
+  put32(12, 86400);
   put32(20, eventId);
   put16(24, eventType);
   put16(26, static_cast<std::uint16_t>(strings.size()));

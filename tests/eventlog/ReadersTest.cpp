@@ -23,7 +23,7 @@ std::vector<std::uint8_t> classicRecord(std::uint32_t total, std::uint32_t time,
   auto put16 = [&](std::size_t o, std::uint16_t v) { std::memcpy(&r[o], &v, 2); };
   put32(0, total);
   put32(4, 0x654c664c);
-  put32(8, time);
+  put32(12, time);
   put32(20, 0x80000000u | 6005);
   put16(24, 4);
   put16(26, static_cast<std::uint16_t>(strings.size()));
