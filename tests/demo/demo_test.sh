@@ -10,8 +10,9 @@ trap 'rm -rf "$work"' EXIT
 "$korvane" /source "$work/image" /cfg "$work/korvane.cfg" /scomma "$work/report.csv"
 "$korvane" /source "$work/image" /cfg "$work/korvane.cfg" /shtml "$work/report.html"
 # The HTML page is written in UTF-16 with its byte-order mark.
-iconv -f UTF-16 -t UTF-8 "$work/report.html" | grep -q '<table'
-report_rows=$(iconv -f UTF-16 -t UTF-8 "$work/report.html" | grep -c '<tr><td' || true)
+iconv -f UTF-16 -t UTF-8 "$work/report.html" >"$work/report-utf8.html"
+grep -q '<table' "$work/report-utf8.html"
+report_rows=$(grep -c '<tr><td' "$work/report-utf8.html" || true)
 csv_rows=$(($(wc -l <"$work/report.csv") - 1))
 [ "$report_rows" -eq "$csv_rows" ] || { echo "HTML has $report_rows rows, CSV $csv_rows"; exit 1; }
 # Every trace of the demonstration has a time.
