@@ -4,8 +4,10 @@
 
 namespace korvane::formats::evtx {
 
-bool hasFileSignature(ByteView file) { return file.matches(0, std::span<const std::uint8_t>(
-                                                                     reinterpret_cast<const std::uint8_t*>("ElfFile"), 8)); }
+bool hasFileSignature(ByteView file) {
+  static constexpr std::uint8_t signature[8] = {'E', 'l', 'f', 'F', 'i', 'l', 'e', 0};
+  return file.matches(0, signature);
+}
 
 std::optional<FileHeader> readFileHeader(ByteView file) {
   if (!hasFileSignature(file) || !file.has(0, 128)) return std::nullopt;

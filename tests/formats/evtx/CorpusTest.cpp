@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/evt/EventLogRecord.h"
+#include "formats/evt/Reader.h"
 #include "formats/evtx/Reader.h"
 #include "support/Text.h"
 #include "testlib/TestFiles.h"
@@ -118,11 +120,14 @@ TEST(EvtxCorpus, LogonAndLogoffFieldsForTheClassicView) {
 }
 
 // Every log of the corpus, the winevt\Logs folders packed in .7z archives included: read to the
-// end with no crash, hang or sanitizer report.
+// end with no crash, hang or sanitizer report, by this reader and by the .Evt reader (whose
+// files go through this one too).
 TEST(EvtxCorpus, EveryLogReadsToTheEnd) {
   KORVANE_REQUIRE_CORPUS();
   korvane::testing::TempFolder temp;
   std::vector<fs::path> files;
+  for (const auto& entry : fs::recursive_directory_iterator(corpusRoot() / "evt"))
+    if (entry.is_regular_file()) files.push_back(entry.path());
   bool unpacked = false;
   for (const auto& entry : fs::recursive_directory_iterator(corpusRoot() / "evtx")) {
     if (!entry.is_regular_file()) continue;
@@ -145,6 +150,8 @@ TEST(EvtxCorpus, EveryLogReadsToTheEnd) {
     const auto bytes = readFileBytes(file);
     const auto start = std::chrono::steady_clock::now();
     const Counted c = countRecords(bytes);
+    evt::EvtReader classic(ByteView(bytes.data(), bytes.size()));
+    while (classic.next()) evt::parseEventLogRecord(classic.record());
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_LT(seconds, 60.0) << file;
     EXPECT_LE(c.rendered, c.withHeader);

@@ -73,9 +73,9 @@ def values_of(xml_text):
 def ours(inspect, path):
     records = {}
     out = subprocess.run([inspect, "evtx", path, "--xml"], capture_output=True, text=True).stdout
-    for line in out.splitlines():
+    for order, line in enumerate(out.splitlines()):
         item = json.loads(line)
-        records[item["record_id"]] = {"xml": item["xml"]}
+        records[item["record_id"]] = {"xml": item["xml"], "order": order}
     out = subprocess.run([inspect, "evtx", path], capture_output=True, text=True).stdout
     for line in out.splitlines():
         item = json.loads(line)
@@ -99,7 +99,16 @@ def theirs_pyevtx(path):
     return records
 
 
-def theirs_evtxexport(path):
+def theirs_evtxexport(path, mine):
+    """evtxexport's records, matched to ours by their EventRecordID in file order (it prints no
+    record header identifiers, and a log may hold records whose EventRecordID differs from their
+    header's)."""
+    ours_by_event_id = {}
+    for rid in sorted(mine, key=lambda r: mine[r].get("order", 0)):
+        m = re.search(r"<EventRecordID>(\d+)</EventRecordID>", mine[rid].get("xml", ""))
+        if m:
+            ours_by_event_id.setdefault(int(m.group(1)), []).append(rid)
+    seen = {}
     records = {}
     out = subprocess.run(["evtxexport", "-f", "xml", path], capture_output=True).stdout.decode("utf-8", "replace")
     for chunk in out.split("<Event xmlns")[1:]:
@@ -110,7 +119,12 @@ def theirs_evtxexport(path):
         text = text[: end + len("</Event>")]
         m = re.search(r"<EventRecordID>(\d+)</EventRecordID>", text)
         if m:
-            records[int(m.group(1))] = {"xml": text}
+            event_id = int(m.group(1))
+            index = seen.get(event_id, 0)
+            seen[event_id] = index + 1
+            candidates = ours_by_event_id.get(event_id, [])
+            if index < len(candidates):
+                records[candidates[index]] = {"xml": text}
     return records
 
 
@@ -124,6 +138,8 @@ def libevtx_fault(mine, theirs):
         return None
     if a < 0 and b == -((a & 0xFFFFFFFF) & 0x7FFFFFFF):
         return "negative 32-bit integer misprinted"
+    if a < 0 and b == -((a & 0xFFFFFFFFFFFFFFFF) & 0x7FFFFFFFFFFFFFFF):
+        return "negative 64-bit integer misprinted"
     return None
 
 
@@ -160,7 +176,7 @@ def strings_agree(mine, libevtx):
 
 def compare(inspect, path):
     mine = ours(inspect, path)
-    oracles = {"pyevtx": theirs_pyevtx(path), "evtxexport": theirs_evtxexport(path)}
+    oracles = {"pyevtx": theirs_pyevtx(path), "evtxexport": theirs_evtxexport(path, mine)}
     problems = []
     explained = {}
     counts = {}
