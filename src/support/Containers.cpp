@@ -10,13 +10,8 @@ void StringList::reserveSteps() {
 }
 
 int StringList::add(std::u16string_view text) {
-  const auto needed = characters_.size() + text.size() + 1;
-  if (needed > characters_.capacity()) {
-    std::size_t capacity = characters_.capacity();
-    while (capacity < needed) capacity += characterStep_;
-    characters_.reserve(capacity);
-  }
-  if (offsets_.size() == offsets_.capacity()) offsets_.reserve(offsets_.capacity() + offsetStep_);
+  // The blocks grow geometrically (the steps are only the first sizes): a million row texts
+  // must not copy the block thousands of times.
   const int index = count();
   offsets_.push_back(static_cast<std::int32_t>(characters_.size()));
   characters_.insert(characters_.end(), text.begin(), text.end());

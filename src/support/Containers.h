@@ -17,8 +17,11 @@ namespace korvane {
 class StringList {
  public:
   StringList() { reserveSteps(); }
-  // Growth step of the character block (1024 by default); owners may raise it before the first add.
-  void setCharacterStep(std::size_t step) { characterStep_ = step; }
+  // First size of the character block (1024 by default); owners may raise it before the first add.
+  void setCharacterStep(std::size_t step) {
+    characterStep_ = step;
+    if (characters_.empty()) characters_.reserve(step);
+  }
 
   // Stores a copy of `text` and answers its index (the count before the call).
   int add(std::u16string_view text);
