@@ -75,7 +75,10 @@ void reportError(std::u16string_view path, const listview::ExportResult& result)
   }
 #endif
   const std::string where = path.empty() ? std::string("standard output") : toUtf8(path);
-  std::fprintf(stderr, "korvane: cannot write %s: %s\n", where.c_str(), toUtf8(message).c_str());
+  if (result.failure == listview::ExportResult::Failure::Write && error == 0)
+    std::fprintf(stderr, "korvane: writing %s failed part way (is the disk full?)\n", where.c_str());
+  else
+    std::fprintf(stderr, "korvane: cannot write %s: %s\n", where.c_str(), toUtf8(message).c_str());
 }
 
 // Loading progress on standard error: one line rewritten in place on a terminal.
@@ -94,7 +97,7 @@ class Progress {
   }
   void done(int rows) {
     if (shown_) std::fputs("\r\x1b[K", stderr);
-    std::fprintf(stderr, "korvane: %d rows collected\n", rows);
+    std::fprintf(stderr, "korvane: %d %s collected\n", rows, rows == 1 ? "row" : "rows");
   }
 
  private:

@@ -25,55 +25,6 @@ std::filesystem::path hostPathOf(std::u16string_view text) {
 #endif
 }
 
-}  // namespace
-
-bool fileExists(std::u16string_view file) {
-  if (file.empty()) return false;
-  std::error_code error;
-  return std::filesystem::is_regular_file(hostPathOf(file), error);
-}
-
-bool createEmptyFile(std::u16string_view file) {
-  if (file.empty()) return false;
-  std::ofstream stream(hostPathOf(file), std::ios::binary | std::ios::trunc);
-  return static_cast<bool>(stream);
-}
-
-#ifdef _WIN32
-
-namespace {
-std::wstring wide(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
-}  // namespace
-
-std::int32_t readInt(std::u16string_view section, std::u16string_view key, std::int32_t defaultValue,
-                     std::u16string_view file) {
-  return static_cast<std::int32_t>(GetPrivateProfileIntW(wide(section).c_str(), wide(key).c_str(), defaultValue,
-                                                         wide(file).c_str()));
-}
-
-std::u16string readString(std::u16string_view section, std::u16string_view key, std::u16string_view defaultText,
-                          std::size_t capacity, std::u16string_view file) {
-  if (capacity == 0) return {};
-  std::vector<wchar_t> buffer(capacity, L'\0');
-  const DWORD length = GetPrivateProfileStringW(wide(section).c_str(), wide(key).c_str(), wide(defaultText).c_str(),
-                                                buffer.data(), static_cast<DWORD>(capacity), wide(file).c_str());
-  return std::u16string(buffer.begin(), buffer.begin() + std::min<std::size_t>(length, capacity - 1));
-}
-
-bool writeString(std::u16string_view section, std::u16string_view key, std::u16string_view value,
-                 std::u16string_view file) {
-  return WritePrivateProfileStringW(wide(section).c_str(), wide(key).c_str(), wide(value).c_str(),
-                                    wide(file).c_str()) != FALSE;
-}
-
-bool deleteKey(std::u16string_view section, std::u16string_view key, std::u16string_view file) {
-  return WritePrivateProfileStringW(wide(section).c_str(), wide(key).c_str(), nullptr, wide(file).c_str()) != FALSE;
-}
-
-#else
-
-namespace {
-
 constexpr std::u16string_view kBlanks = u" \t";
 
 std::u16string_view trimBlanks(std::u16string_view text) {
@@ -86,19 +37,19 @@ std::u16string_view trimBlanks(std::u16string_view text) {
 // How the file's bytes hold its text; a rewrite keeps it.
 enum class Encoding { Utf8, Utf8WithMark, Utf16, Ansi };
 
-bool isValidUtf8(std::string_view bytes) {
+bool isValidUtf8(std::span<const std::uint8_t> bytes) {
   std::size_t i = 0;
   while (i < bytes.size()) {
-    const auto b = static_cast<std::uint8_t>(bytes[i]);
+    const std::uint8_t b = bytes[i];
     std::size_t extra = 0;
     if (b < 0x80) extra = 0;
     else if ((b & 0xE0) == 0xC0 && b >= 0xC2) extra = 1;
     else if ((b & 0xF0) == 0xE0) extra = 2;
     else if ((b & 0xF8) == 0xF0 && b <= 0xF4) extra = 3;
     else return false;
-    if (i + extra >= bytes.size() && extra > 0) return false;
+    if (extra > 0 && i + extra >= bytes.size()) return false;
     for (std::size_t k = 1; k <= extra; ++k)
-      if ((static_cast<std::uint8_t>(bytes[i + k]) & 0xC0) != 0x80) return false;
+      if ((bytes[i + k] & 0xC0) != 0x80) return false;
     i += extra + 1;
   }
   return true;
@@ -110,24 +61,21 @@ struct Document {
   Encoding encoding = Encoding::Utf8;
 };
 
-Document load(std::u16string_view file) {
+Document parse(std::span<const std::uint8_t> bytes) {
   Document document;
-  std::ifstream stream(hostPathOf(file), std::ios::binary);
-  if (!stream) return document;
-  const std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
   std::u16string text;
-  if (bytes.size() >= 2 && static_cast<std::uint8_t>(bytes[0]) == 0xFF && static_cast<std::uint8_t>(bytes[1]) == 0xFE) {
+  if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
     document.encoding = Encoding::Utf16;
-    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
-      text += static_cast<char16_t>(static_cast<std::uint8_t>(bytes[i]) | (static_cast<std::uint8_t>(bytes[i + 1]) << 8));
-  } else if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+    text.reserve(bytes.size() / 2);
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) text += static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
+  } else if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
     document.encoding = Encoding::Utf8WithMark;
-    text = fromUtf8(std::string_view(bytes).substr(3));
+    text = fromUtf8({reinterpret_cast<const char*>(bytes.data()) + 3, bytes.size() - 3});
   } else if (isValidUtf8(bytes)) {
-    text = fromUtf8(bytes);
+    text = fromUtf8({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
   } else {
     document.encoding = Encoding::Ansi;
-    text = fromWindows1252({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    text = fromWindows1252(bytes);
   }
   std::size_t start = 0;
   while (start < text.size()) {
@@ -141,56 +89,26 @@ Document load(std::u16string_view file) {
   return document;
 }
 
-// Writes a new file beside the old one and renames it over it, so that readers see either the
-// old file or the whole new one.
-bool save(std::u16string_view file, const Document& document) {
+std::string serialise(const Document& document) {
   std::u16string text;
   for (const auto& line : document.lines) {
     text += line;
     text += u"\r\n";
   }
-  std::string bytes;
   switch (document.encoding) {
-    case Encoding::Utf16:
-      bytes = "\xFF\xFE";
+    case Encoding::Utf16: {
+      std::string bytes = "\xFF\xFE";
       for (char16_t c : text) {
         bytes += static_cast<char>(c & 0xFF);
         bytes += static_cast<char>(c >> 8);
       }
-      break;
-    case Encoding::Utf8WithMark:
-      bytes = "\xEF\xBB\xBF" + toUtf8(text);
-      break;
-    case Encoding::Ansi:
-      bytes = toWindows1252(text);
-      break;
-    case Encoding::Utf8:
-      bytes = toUtf8(text);
-      break;
-  }
-  const std::filesystem::path target = hostPathOf(file);
-  std::filesystem::path temporary = target;
-  temporary += ".tmp" + std::to_string(static_cast<long>(getpid()));
-  {
-    std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
-    if (!stream) return false;
-    stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    stream.flush();
-    if (!stream) {
-      stream.close();
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      return false;
+      return bytes;
     }
+    case Encoding::Utf8WithMark: return "\xEF\xBB\xBF" + toUtf8(text);
+    case Encoding::Ansi: return toWindows1252(text);
+    case Encoding::Utf8: break;
   }
-  std::error_code error;
-  std::filesystem::rename(temporary, target, error);
-  if (error) {
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    return false;
-  }
-  return true;
+  return toUtf8(text);
 }
 
 bool isComment(std::u16string_view line) {
@@ -198,7 +116,7 @@ bool isComment(std::u16string_view line) {
   return !text.empty() && text[0] == u';';
 }
 
-// The name of a section header line, or nothing.
+// The name of a section header line.
 bool sectionNameOf(std::u16string_view line, std::u16string_view& name) {
   const auto text = trimBlanks(line);
   if (text.empty() || text[0] != u'[') return false;
@@ -235,8 +153,19 @@ std::size_t findKey(const Document& document, std::size_t from, std::size_t to, 
   return to;
 }
 
-bool lookUp(std::u16string_view section, std::u16string_view key, std::u16string_view file, std::u16string& value) {
-  const Document document = load(file);
+// A line break inside a value would start a new line of the file.
+std::u16string withoutLineBreaks(std::u16string_view value) {
+  std::u16string text(value);
+  for (auto& c : text)
+    if (c == u'\r' || c == u'\n') c = u' ';
+  return text;
+}
+
+}  // namespace
+
+bool findValue(std::span<const std::uint8_t> file, std::u16string_view section, std::u16string_view key,
+               std::u16string& value) {
+  const Document document = parse(file);
   std::size_t header = 0, end = 0;
   if (!findSection(document, section, header, end)) return false;
   const std::size_t line = findKey(document, header + 1, end, key);
@@ -246,6 +175,121 @@ bool lookUp(std::u16string_view section, std::u16string_view key, std::u16string
   if (found.size() >= 2 && (found.front() == u'"' || found.front() == u'\'') && found.back() == found.front())
     found = found.substr(1, found.size() - 2);
   value.assign(found);
+  return true;
+}
+
+std::string withValue(std::span<const std::uint8_t> file, std::u16string_view section, std::u16string_view key,
+                      const std::u16string_view* value) {
+  Document document = parse(file);
+  std::size_t header = 0, end = 0;
+  const bool sectionFound = findSection(document, section, header, end);
+  const std::size_t found = sectionFound ? findKey(document, header + 1, end, key) : end;
+  if (value == nullptr) {
+    if (sectionFound && found != end) document.lines.erase(document.lines.begin() + static_cast<std::ptrdiff_t>(found));
+    return serialise(document);
+  }
+  std::u16string line = std::u16string(key) + u"=" + withoutLineBreaks(*value);
+  if (sectionFound && found != end) {
+    // The key keeps the spelling it has in the file.
+    const std::u16string_view existing = document.lines[found];
+    document.lines[found] = std::u16string(trimBlanks(existing.substr(0, existing.find(u'=')))) + u"=" +
+                            withoutLineBreaks(*value);
+  } else if (sectionFound) {
+    // After the section's last line that is not blank.
+    std::size_t at = end;
+    while (at > header + 1 && trimBlanks(document.lines[at - 1]).empty()) --at;
+    document.lines.insert(document.lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
+  } else {
+    while (!document.lines.empty() && trimBlanks(document.lines.back()).empty()) document.lines.pop_back();
+    document.lines.push_back(u"[" + std::u16string(section) + u"]");
+    document.lines.push_back(std::move(line));
+  }
+  return serialise(document);
+}
+
+bool fileExists(std::u16string_view file) {
+  if (file.empty()) return false;
+  std::error_code error;
+  return std::filesystem::is_regular_file(hostPathOf(file), error);
+}
+
+bool createEmptyFile(std::u16string_view file) {
+  if (file.empty()) return false;
+  std::ofstream stream(hostPathOf(file), std::ios::binary | std::ios::trunc);
+  return static_cast<bool>(stream);
+}
+
+#ifdef _WIN32
+
+namespace {
+std::wstring wide(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
+}  // namespace
+
+std::int32_t readInt(std::u16string_view section, std::u16string_view key, std::int32_t defaultValue,
+                     std::u16string_view file) {
+  return static_cast<std::int32_t>(GetPrivateProfileIntW(wide(section).c_str(), wide(key).c_str(), defaultValue,
+                                                         wide(file).c_str()));
+}
+
+std::u16string readString(std::u16string_view section, std::u16string_view key, std::u16string_view defaultText,
+                          std::size_t capacity, std::u16string_view file) {
+  if (capacity == 0) return {};
+  std::vector<wchar_t> buffer(capacity, L'\0');
+  const DWORD length = GetPrivateProfileStringW(wide(section).c_str(), wide(key).c_str(), wide(defaultText).c_str(),
+                                                buffer.data(), static_cast<DWORD>(capacity), wide(file).c_str());
+  return std::u16string(buffer.begin(), buffer.begin() + std::min<std::size_t>(length, capacity - 1));
+}
+
+bool writeString(std::u16string_view section, std::u16string_view key, std::u16string_view value,
+                 std::u16string_view file) {
+  return WritePrivateProfileStringW(wide(section).c_str(), wide(key).c_str(), wide(withoutLineBreaks(value)).c_str(),
+                                    wide(file).c_str()) != FALSE;
+}
+
+bool deleteKey(std::u16string_view section, std::u16string_view key, std::u16string_view file) {
+  if (!fileExists(file)) return true;
+  return WritePrivateProfileStringW(wide(section).c_str(), wide(key).c_str(), nullptr, wide(file).c_str()) != FALSE;
+}
+
+#else
+
+namespace {
+
+std::vector<std::uint8_t> readHostFile(std::u16string_view file) {
+  std::ifstream stream(hostPathOf(file), std::ios::binary);
+  if (!stream) return {};
+  return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+}
+
+bool lookUp(std::u16string_view section, std::u16string_view key, std::u16string_view file, std::u16string& value) {
+  return findValue(readHostFile(file), section, key, value);
+}
+
+// Writes a new file beside the old one and renames it over it, so that readers see either the
+// old file or the whole new one.
+bool replaceFile(std::u16string_view file, const std::string& bytes) {
+  const std::filesystem::path target = hostPathOf(file);
+  std::filesystem::path temporary = target;
+  temporary += ".tmp" + std::to_string(static_cast<long>(getpid()));
+  {
+    std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
+    if (!stream) return false;
+    stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    stream.flush();
+    if (!stream) {
+      stream.close();
+      std::error_code ignored;
+      std::filesystem::remove(temporary, ignored);
+      return false;
+    }
+  }
+  std::error_code error;
+  std::filesystem::rename(temporary, target, error);
+  if (error) {
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    return false;
+  }
   return true;
 }
 
@@ -280,40 +324,15 @@ std::u16string readString(std::u16string_view section, std::u16string_view key, 
 bool writeString(std::u16string_view section, std::u16string_view key, std::u16string_view value,
                  std::u16string_view file) {
   if (file.empty()) return false;
-  Document document = load(file);
-  // A line break inside a value would start a new line of the file.
-  std::u16string text(value);
-  for (auto& c : text)
-    if (c == u'\r' || c == u'\n') c = u' ';
-  std::u16string line = std::u16string(key) + u"=" + text;
-  std::size_t header = 0, end = 0;
-  if (findSection(document, section, header, end)) {
-    const std::size_t found = findKey(document, header + 1, end, key);
-    if (found != end) {
-      document.lines[found] = std::move(line);
-    } else {
-      // After the section's last line that is not blank.
-      std::size_t at = end;
-      while (at > header + 1 && trimBlanks(document.lines[at - 1]).empty()) --at;
-      document.lines.insert(document.lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
-    }
-  } else {
-    while (!document.lines.empty() && trimBlanks(document.lines.back()).empty()) document.lines.pop_back();
-    document.lines.push_back(u"[" + std::u16string(section) + u"]");
-    document.lines.push_back(std::move(line));
-  }
-  return save(file, document);
+  return replaceFile(file, withValue(readHostFile(file), section, key, &value));
 }
 
 bool deleteKey(std::u16string_view section, std::u16string_view key, std::u16string_view file) {
   if (!fileExists(file)) return true;
-  Document document = load(file);
-  std::size_t header = 0, end = 0;
-  if (!findSection(document, section, header, end)) return true;
-  const std::size_t found = findKey(document, header + 1, end, key);
-  if (found == end) return true;
-  document.lines.erase(document.lines.begin() + static_cast<std::ptrdiff_t>(found));
-  return save(file, document);
+  const std::vector<std::uint8_t> bytes = readHostFile(file);
+  std::u16string ignored;
+  if (!findValue(bytes, section, key, ignored)) return true;
+  return replaceFile(file, withValue(bytes, section, key, nullptr));
 }
 
 #endif

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -38,5 +39,17 @@ bool createEmptyFile(std::u16string_view file);
 
 // True when the file exists on this machine.
 bool fileExists(std::u16string_view file);
+
+// The project's own reading and writing of a file's bytes (UTF-16 with its byte-order mark,
+// UTF-8, or else the ANSI code page), pure functions over bytes:
+// the value of `key` in the first section called `section`, blanks trimmed and one enclosing
+// pair of quotes removed; false when the section or the key is missing.
+bool findValue(std::span<const std::uint8_t> file, std::u16string_view section, std::u16string_view key,
+               std::u16string& value);
+// The file with `key` set to `value` (created in place, or appended to its section, or with a
+// new section at the end), or deleted when `value` is null; in the file's own encoding, lines
+// ending with CR LF. A line break inside a value becomes a blank.
+std::string withValue(std::span<const std::uint8_t> file, std::u16string_view section, std::u16string_view key,
+                      const std::u16string_view* value);
 
 }  // namespace korvane::profile

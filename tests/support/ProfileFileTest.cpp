@@ -74,13 +74,13 @@ TEST(ProfileFile, WritesCreateAndReplaceInPlace) {
   ASSERT_TRUE(profile::writeString(u"General", u"A", u"1", path));
   ASSERT_TRUE(profile::writeString(u"General", u"B", u"two", path));
   ASSERT_TRUE(profile::writeString(u"strings", u"5", u"x", path));
-  ASSERT_TRUE(profile::writeString(u"GENERAL", u"a", u"replaced", path));  // same key, other case
+  ASSERT_TRUE(profile::writeString(u"GENERAL", u"a", u"replaced", path));  // same key, other case: kept as it was
   ASSERT_TRUE(profile::writeString(u"General", u"C", u"3", path));         // joins its section
-  EXPECT_EQ(readText(file), "[General]\r\na=replaced\r\nB=two\r\nC=3\r\n[strings]\r\n5=x\r\n");
+  EXPECT_EQ(readText(file), "[General]\r\nA=replaced\r\nB=two\r\nC=3\r\n[strings]\r\n5=x\r\n");
 
   ASSERT_TRUE(profile::deleteKey(u"general", u"B", path));
   ASSERT_TRUE(profile::deleteKey(u"general", u"missing", path));
-  EXPECT_EQ(readText(file), "[General]\r\na=replaced\r\nC=3\r\n[strings]\r\n5=x\r\n");
+  EXPECT_EQ(readText(file), "[General]\r\nA=replaced\r\nC=3\r\n[strings]\r\n5=x\r\n");
   // Nothing but the file itself is left in the folder (the new file was renamed over it).
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 
