@@ -25,12 +25,14 @@ trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$WINEPREFIX"' EXIT
 tools/wine-prefix.sh "$WINEPREFIX" >/dev/null
 wineserver -p
 
-# The shipped program: 32-bit. It must build everywhere; its tests run where the machine can
-# execute 32-bit code, and as a 64-bit build where it cannot (the code is the same).
+# The shipped program is 32-bit. It must build everywhere; its tests run where the machine can
+# execute 32-bit code, and otherwise from a 64-bit build of the same code.
 cmake --preset win32 >/dev/null
-cmake --build --preset win32 -j "$jobs"
-windows_presets=(win32)
-if ! (unset DISPLAY; tools/wine-run.sh build/win32/src/app/korvane.exe /deleteregkey) >/dev/null 2>&1; then
+cmake --build --preset win32 -j "$jobs" --target korvane
+if (unset DISPLAY; tools/wine-run.sh build/win32/src/app/korvane.exe /deleteregkey) >/dev/null 2>&1; then
+  cmake --build --preset win32 -j "$jobs"
+  windows_presets=(win32)
+else
   echo "this machine cannot run 32-bit Windows programs under Wine: the Windows tests run as a 64-bit build"
   cmake --preset win64 >/dev/null
   cmake --build --preset win64 -j "$jobs"
