@@ -185,7 +185,7 @@ TEST(InstalledSoftware, SkipsWhatCannotBeReadAndStopsAtTheFirstEnumerationFailur
       {u"Locked", 0, win_error::accessDenied, 0, u"never seen"},  // skipped, the walk goes on
       {u"NoTime", 0, 0, win_error::accessDenied, u"No Time"},      // listed with time 0
       {u"Fine", 0, 0, 0, u""},                                     // listed by its key name
-      {u"", win_error::moreData},                                   // a name too long ends the walk
+      {u"", win_error::moreData, 0, 0, u""},                       // a name too long ends the walk
       {u"After", 0, 0, 0, u"After the end"},
   };
   platform::Platform platform;
