@@ -25,6 +25,10 @@ expect 2 "/source DIR is needed" -- --stext out.txt
 expect 2 "unexpected argument 'stray'" -- stray
 expect 1 "not a folder" -- /source /nonexistent/image /stext out.txt
 expect 1 "no Windows folder" -- /source / /stext /dev/null
+image=$(mktemp -d)
+mkdir -p "$image/Windows"
+expect 1 "failed" -- /source "$image" /cfg "$image/k.cfg" /stext /dev/full  # a full disk fails the export
+rm -rf "$image"
 expect 0 "" -- /deleteregkey
 [ "$failures" -eq 0 ] && echo "all command-line checks passed"
 exit "$failures"

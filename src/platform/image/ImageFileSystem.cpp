@@ -82,8 +82,11 @@ class StreamOutput final : public OutputFile {
     if (owned_) std::fclose(file_);
     else std::fflush(file_);
   }
+  // Each write reaches the file before it counts as done: the writers buffer already, and a full
+  // disk must fail the export, not vanish at close.
   bool write(const void* data, std::size_t count) override {
-    return count == 0 || std::fwrite(data, 1, count, file_) == count;
+    if (count != 0 && std::fwrite(data, 1, count, file_) != count) return false;
+    return std::fflush(file_) == 0;
   }
 
  private:
