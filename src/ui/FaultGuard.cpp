@@ -16,6 +16,9 @@ struct GuardFrame {
   void* jump[5];  // __builtin_setjmp's buffer
   GuardFrame* outer = nullptr;
   DWORD thread = 0;
+#if defined(__i386__)
+  void* sehChain = nullptr;  // the thread's chain of exception registrations when the guard began
+#endif
   FaultRecord fault;
 };
 
@@ -145,6 +148,9 @@ __attribute__((noinline)) LRESULT runGuarded(HWND owner, const std::function<LRE
   GuardFrame frame;
   frame.outer = gInnermost;
   frame.thread = GetCurrentThreadId();
+#if defined(__i386__)
+  asm volatile("movl %%fs:0, %0" : "=r"(frame.sehChain));
+#endif
   volatile LRESULT result = 0;
   volatile bool failed = false;
   gInnermost = &frame;
@@ -153,7 +159,12 @@ __attribute__((noinline)) LRESULT runGuarded(HWND owner, const std::function<LRE
     result = callCatching(handler, frame, threw);
     failed = threw;
   } else {
-    // Landed from the vectored handler: the frames between here and the fault are gone.
+    // Landed from the vectored handler: the frames between here and the fault are gone. On
+    // i686 any exception registrations they left in the thread's chain are dropped with them.
+#if defined(__i386__)
+    void* const chain = frame.sehChain;
+    asm volatile("movl %0, %%fs:0" : : "r"(chain) : "memory");
+#endif
     gInnermost = &frame;
     result = 0;
     failed = true;
