@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <commctrl.h>
 
 #include <stdexcept>
 #include <string>
@@ -172,6 +173,55 @@ TEST(FaultGuard, AFaultWhileAReportIsOpenIsSwallowedWithoutASecondReport) {
   EXPECT_EQ(inner, 0);
   EXPECT_EQ(reports.owners.size(), 1u);
   EXPECT_EQ(lastFault().code, EXCEPTION_ACCESS_VIOLATION);
+  DestroyWindow(handle);
+}
+
+TEST(FaultGuard, TerminateEndsTheProcessWithExitCode1) {
+  EXPECT_EXIT(
+      {
+        setFaultReporter([](HWND, const FaultRecord&) { return IDCANCEL; });
+        TestWindow window;
+        const HWND handle = window.create(0, L"test", WS_OVERLAPPEDWINDOW, 10, 10, 300, 200);
+        SendMessageW(handle, kMsgFault, 0, 0);
+      },
+      ::testing::ExitedWithCode(1), "");
+}
+
+TEST(Window, MenuAndToolbarStates) {
+  TestWindow window;
+  const HMENU menu = LoadMenuW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAIN_MENU));
+  const HWND handle = window.create(0, L"test", WS_OVERLAPPEDWINDOW, 10, 10, 400, 300, nullptr, menu);
+  ASSERT_NE(handle, nullptr);
+  const HMENU file = GetSubMenu(menu, 0), view = GetSubMenu(menu, 2);
+  window.enableMenuItem(nullptr, 0, IDM_PROPERTIES, false);
+  EXPECT_TRUE(GetMenuState(file, IDM_PROPERTIES, MF_BYCOMMAND) & MF_GRAYED);
+  window.enableMenuItem(nullptr, 0, IDM_PROPERTIES, true);
+  EXPECT_FALSE(GetMenuState(file, IDM_PROPERTIES, MF_BYCOMMAND) & MF_GRAYED);
+  const HMENU popup = CreatePopupMenu();
+  AppendMenuW(popup, MF_STRING, IDM_FIND, L"Find");
+  window.enableMenuItem(popup, 0, IDM_FIND, false);  // a given menu, not the bar
+  EXPECT_TRUE(GetMenuState(popup, IDM_FIND, MF_BYCOMMAND) & MF_GRAYED);
+  DestroyMenu(popup);
+  window.checkMenuItem(2, IDM_GRID_LINES, true);
+  EXPECT_TRUE(GetMenuState(view, IDM_GRID_LINES, MF_BYCOMMAND) & MF_CHECKED);
+  window.checkMenuItem(2, IDM_GRID_LINES, false);
+  EXPECT_FALSE(GetMenuState(view, IDM_GRID_LINES, MF_BYCOMMAND) & MF_CHECKED);
+
+  const HWND toolbar = CreateWindowExW(0, TOOLBARCLASSNAMEW, L"", WS_CHILD, 0, 0, 0, 0, handle, nullptr,
+                                       GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(toolbar, nullptr);
+  SendMessageW(toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+  TBBUTTON button{};
+  button.idCommand = IDM_SAVE_SELECTED;
+  button.fsState = TBSTATE_ENABLED | TBSTATE_CHECKED;
+  button.fsStyle = BTNS_BUTTON;
+  SendMessageW(toolbar, TB_ADDBUTTONSW, 1, reinterpret_cast<LPARAM>(&button));
+  Window::setToolbarButtonEnabled(toolbar, IDM_SAVE_SELECTED, false);
+  EXPECT_EQ(SendMessageW(toolbar, TB_GETSTATE, IDM_SAVE_SELECTED, 0), TBSTATE_CHECKED);  // other bits kept
+  Window::setToolbarButtonEnabled(toolbar, IDM_SAVE_SELECTED, true);
+  EXPECT_EQ(SendMessageW(toolbar, TB_GETSTATE, IDM_SAVE_SELECTED, 0), TBSTATE_ENABLED | TBSTATE_CHECKED);
+  Window::setToolbarButtonEnabled(toolbar, IDM_HTML_SELECTED, false);  // no button: nothing happens
+  EXPECT_EQ(SendMessageW(toolbar, TB_BUTTONCOUNT, 0, 0), 1);
   DestroyWindow(handle);
 }
 
