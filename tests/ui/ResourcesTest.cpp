@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <commctrl.h>
+#include <cwctype>
 
 #include <string>
 #include <utility>
@@ -195,6 +197,19 @@ TEST(Resources, ArtworkLoads) {
   EXPECT_NE(LoadCursorW(program(), MAKEINTRESOURCEW(IDC_HAND_CURSOR)), nullptr);
   EXPECT_NE(FindResourceW(program(), MAKEINTRESOURCEW(VS_VERSION_INFO), MAKEINTRESOURCEW(16)), nullptr);  // RT_VERSION
   EXPECT_NE(FindResourceW(program(), MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24)), nullptr);  // RT_MANIFEST
+}
+
+// The manifest binds the program to the side-by-side version 6 of the common controls, which
+// lives in the component store rather than in the system folder.
+TEST(Resources, TheManifestSelectsVersion6OfTheCommonControls) {
+  InitCommonControls();
+  const HMODULE controls = GetModuleHandleW(L"comctl32.dll");
+  ASSERT_NE(controls, nullptr);
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(controls, path, MAX_PATH);
+  std::wstring folded(path);
+  for (wchar_t& c : folded) c = static_cast<wchar_t>(towlower(c));
+  EXPECT_NE(folded.find(L"\\winsxs\\"), std::wstring::npos) << std::string(folded.begin(), folded.end());
 }
 
 }  // namespace
