@@ -66,12 +66,13 @@ HMODULE moduleOf(const void* address) {
 // Faults are taken only where the program's own code runs: its module, the C runtime, and
 // calls through a null or near-null pointer. System libraries probe memory under their own
 // handlers (and expect to get those faults back), so theirs are left alone.
+HMODULE gOwnModule = nullptr;  // the module of this code, found before any fault
+
 bool isProgramAddress(const void* address) {
   if (reinterpret_cast<ULONG_PTR>(address) < 0x10000) return true;
   const HMODULE module = moduleOf(address);
   if (module == nullptr) return false;
-  static const HMODULE own = moduleOf(reinterpret_cast<const void*>(&isProgramAddress));
-  if (module == own) return true;
+  if (module == gOwnModule) return true;
   return module == GetModuleHandleW(L"msvcrt.dll") || module == GetModuleHandleW(L"ucrtbase.dll");
 }
 
@@ -103,7 +104,10 @@ LONG CALLBACK catchFault(EXCEPTION_POINTERS* pointers) {
 }
 
 void installHandler() {
-  static const PVOID handle = AddVectoredExceptionHandler(1, catchFault);
+  static const PVOID handle = [] {
+    gOwnModule = moduleOf(reinterpret_cast<const void*>(&catchFault));
+    return AddVectoredExceptionHandler(1, catchFault);
+  }();
   (void)handle;
 }
 
