@@ -286,6 +286,12 @@ TEST(DataDialog, OkExchangesTheControlsIntoTheObjectAndCancelDoesNot) {
   }
 }
 
+TEST(DataDialog, ATemplateThatCannotBeShownCountsAsCancelled) {
+  DataDialog missing(9999);
+  EXPECT_FALSE(missing.runModal(nullptr));
+  EXPECT_EQ(missing.createModeless(nullptr), nullptr);
+}
+
 TEST(DataDialog, AModelessDialogFromItsTemplateRunsAndClosesByMessage) {
   ReportCounter reports;
   TestWindow owner;
