@@ -41,6 +41,9 @@ fi
 for preset in "${windows_presets[@]}"; do
   echo "-- $preset: korvane.exe /deleteregkey without a display"
   (unset DISPLAY; tools/wine-run.sh "build/$preset/src/app/korvane.exe" /deleteregkey)
-  ctest --preset "$preset" -j "$jobs"
+  # The window tests need a display: a fresh Wine server inside a virtual one.
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w || true
+  xvfb-run -a -s "-screen 0 1280x1024x24" sh -c "wineserver -p && ctest --preset $preset -j $jobs"
 done
 echo "== all tests passed =="
