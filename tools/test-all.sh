@@ -23,7 +23,6 @@ WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/korvane-wine.XXXXXX")
 export WINEPREFIX
 trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$WINEPREFIX"' EXIT
 tools/wine-prefix.sh "$WINEPREFIX" >/dev/null
-wineserver -p
 
 # The shipped program is 32-bit. It must build everywhere; its tests run where the machine can
 # execute 32-bit code, and otherwise from a 64-bit build of the same code.
