@@ -40,9 +40,12 @@ fi
 for preset in "${windows_presets[@]}"; do
   echo "-- $preset: korvane.exe /deleteregkey without a display"
   (unset DISPLAY; tools/wine-run.sh "build/$preset/src/app/korvane.exe" /deleteregkey)
-  # The window tests need a display: a fresh Wine server inside a virtual one.
+  # The window tests need a display: a fresh Wine server inside a virtual one. One Wine command
+  # before ctest starts Wine's own services outside the tests; started by a test they would hold
+  # its output pipe open and ctest would wait for ever.
   wineserver -k >/dev/null 2>&1 || true
   wineserver -w || true
-  xvfb-run -a -s "-screen 0 1280x1024x24" sh -c "wineserver -p && ctest --preset $preset -j $jobs"
+  xvfb-run -a -s "-screen 0 1280x1024x24" sh -c \
+    "wineserver -p && tools/wine-run.sh cmd /c exit 0 >/dev/null 2>&1; ctest --preset $preset -j $jobs"
 done
 echo "== all tests passed =="

@@ -6,4 +6,7 @@ program="$1"
 if [ -f "$program" ] && od -An -tx1 -j "$(( $(od -An -tu4 -j60 -N4 "$program") + 4 ))" -N2 "$program" | grep -q '64 86'; then
   exec /usr/lib/wine/wine64 "$@"
 fi
+if [ ! -f "$program" ] && [ -x /usr/lib/wine/wine64 ]; then
+  exec /usr/lib/wine/wine64 "$@"  # a built-in program such as cmd
+fi
 exec wine "$@"
