@@ -46,6 +46,6 @@ for preset in "${windows_presets[@]}"; do
   wineserver -k >/dev/null 2>&1 || true
   wineserver -w || true
   xvfb-run -a -s "-screen 0 1280x1024x24" sh -c \
-    "wineserver -p && tools/wine-run.sh cmd /c exit 0 >/dev/null 2>&1; ctest --preset $preset -j $jobs"
+    "wineserver -p </dev/null >/dev/null 2>&1 && tools/wine-run.sh cmd /c exit 0 </dev/null >/dev/null 2>&1; ctest --preset $preset -j $jobs"
 done
 echo "== all tests passed =="
