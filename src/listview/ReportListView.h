@@ -51,6 +51,14 @@ struct FindItemRequest {
   bool wrap = false;    // LVFI_WRAP
 };
 
+// One Find Next request of the find dialog: the search text and the dialog's three options.
+struct FindQuery {
+  std::u16string text;
+  bool down = true;        // FR_DOWN: walk towards the last item
+  bool matchCase = false;  // FR_MATCHCASE
+  bool wholeWord = false;  // FR_WHOLEWORD: a cell must equal the text as a whole
+};
+
 // NM_CUSTOMDRAW: the stages the engine answers, its answers, and one cell being drawn.
 enum class DrawStage { Prepaint, ItemPrepaint, SubItemPrepaint, Other };
 enum class DrawAnswer { NotifyItemDraw, NotifySubItemDraw, NewFont, Default };
@@ -147,6 +155,20 @@ class ReportListView {
   // NM_CUSTOMDRAW.
   DrawAnswer onCustomDraw(DrawStage stage, CellDraw& cell);
 
+  // ---- Find ---------------------------------------------------------------------------------
+
+  // The find dialog's search text buffer, 256 characters with its terminator.
+  static constexpr std::size_t kFindTextCapacity = 256;
+
+  // Selects the next item whose row matches: from the item after (down) or before (up) the
+  // first selected item, or from item 0 with no selection, wrapping round once. The match
+  // becomes the only selected item, focused and scrolled into view. False (and nothing
+  // changed) when no item matches or the list is empty. Keeps the text as findText.
+  bool findNext(const FindQuery& query);
+  // The last search text (at most 255 characters): what a reopened find dialog offers.
+  std::u16string& findText() { return findText_; }
+  const std::u16string& findText() const { return findText_; }
+
   // ---- Visible columns ----------------------------------------------------------------------
 
   // Reads every column's width and position from the control (without one, from the layout):
@@ -233,6 +255,10 @@ class ReportListView {
   virtual bool includeInFullExport(const ReportRow&) const { return true; }
   // Small icon index of a row. Default: 0.
   virtual int rowImage(const ReportRow&) const { return 0; }
+  // Whether one of the row's searchable cells (hidden columns included) matches the query:
+  // contains its text, or with wholeWord equals it; case is ignored (ASCII letters only)
+  // unless matchCase.
+  virtual bool rowMatchesFind(const ReportRow& row, const FindQuery& query) const;
   // Default: only column 0 takes part in the control's incremental search.
   virtual bool isColumnSearchable(int column) const { return column == 0; }
   // Collects the rows (the caller has emptied the block). Default: nothing.
@@ -329,6 +355,8 @@ class ReportListView {
   std::u16string exportText_;
   std::u16string line_;
   std::u16string cellHtml_;
+  std::u16string findText_;
+  mutable std::u16string findScratch_;
   mutable std::u16string compareTextA_;
   mutable std::u16string compareTextB_;
 };
