@@ -135,7 +135,7 @@ void ActionListView::loadRows() {
   pool_.release();
   readClassicLogs = config::isOn(settings_.readArchiveFiles);
   collect();
-  // The quick filter marks the rows it hides once it is part of the list.
+  if (quickFilterInUse()) filterRows(settings_.quickFilter);
 }
 
 std::u16string_view ActionListView::getText(const listview::ReportRow& base, int column, std::u16string& scratch) const {

@@ -61,6 +61,12 @@ RowColours rowColoursAt(int position, const config::Settings& settings);
 // start of the FILETIME range, so a long period cannot wrap around.
 FileTime timeFilterLowerLimit(FileTime now, std::int32_t value, std::int32_t unit);
 
+// The quick filter's tokens: modes 2 and 4 split the text at spaces, 3 and 5 at commas, each
+// token cut to 1,022 characters and trimmed of spaces. A delimiter at the start or two in a
+// row give an empty token (found in every cell); one at the very end gives none. Mode 1 (and
+// any other mode) has no tokens: the whole text is searched for.
+std::vector<std::u16string> quickFilterTokens(std::u16string_view text, std::int32_t findMode);
+
 class ActionListView : public listview::ReportListView, public ActionCollector {
  public:
   static constexpr int kTitleStringId = 8;  // "User Actions and Events List"
@@ -80,6 +86,13 @@ class ActionListView : public listview::ReportListView, public ActionCollector {
   // has emptied the rows and runs updateView afterwards.
   void loadRows() override;
 
+  // The quick filter: marks every row hidden or not (ReportRow::hiddenByFilter). A row
+  // matches when the text (mode 1), any token (modes 2, 3) or every token, each in some cell
+  // (modes 4, 5), occurs in its cells ignoring ASCII case: every column, or with columnsMode 2
+  // only the visible ones. showHide 1 hides the rows that do not match, 2 those that do; an
+  // empty text hides none. The marks count only while UseQuickFilter is on (isRowVisible).
+  void filterRows(const config::QuickFilterSettings& settings);
+
   std::vector<listview::ColumnDefinition> columnTable() const override;
   std::u16string_view getText(const listview::ReportRow& row, int column, std::u16string& scratch) const override;
   int compare(const listview::ReportRow& a, const listview::ReportRow& b, int column) const override;
@@ -95,6 +108,16 @@ class ActionListView : public listview::ReportListView, public ActionCollector {
 
  private:
   void addVersionInformation(ActionRow& row, std::u16string_view path);
+  bool matchesQuickFilter(const ActionRow& row);
+
+  // The quick filter of the current application: its mode and text, the tokens with one found
+  // flag each, the columns searched, and a cell buffer.
+  std::int32_t filterMode_ = 1;
+  std::u16string filterText_;
+  StringList filterTokens_;
+  std::vector<std::uint8_t> tokenFound_;
+  std::vector<int> filterColumns_;
+  std::u16string filterScratch_;
 
   listview::RowBlock<ActionRow>& rows_;  // the engine's row block
   config::Settings& settings_;
