@@ -25,7 +25,16 @@ std::u16string ownProgramPath() {
   return path;
 }
 
+std::function<void(LanguageFileWriter&)>& templateResources() {
+  static std::function<void(LanguageFileWriter&)> resources;
+  return resources;
+}
+
 }  // namespace
+
+void setLanguageTemplateResources(std::function<void(LanguageFileWriter&)> resources) {
+  templateResources() = std::move(resources);
+}
 
 bool writeLanguageTemplate() {
   const std::u16string program = ownProgramPath();
@@ -34,7 +43,7 @@ bool writeLanguageTemplate() {
   if (readVersionInfo(info, program)) version = info.fileVersion;
   if (version.empty()) version = fromAscii(kVersion);
   const std::u16string file = languageFilePath(program);
-  if (saveLanguageFile(file, version)) return true;
+  if (saveLanguageFile(file, version, templateResources())) return true;
   std::fprintf(stderr, "korvane: cannot write the language file %s\n", toUtf8(file).c_str());
   return false;
 }

@@ -7,12 +7,16 @@
 
 #include <string>
 
+#include "../../res/resource.h"
 #include "app/KeySequence.h"
+#include "app/Localisation.h"
 #include "app/OfflineMode.h"
 #include "app/Program.h"
 #include "platform/Platform.h"
 #include "platform/win32/Win32Platform.h"
 #include "platform/win32/Win32Text.h"
+#include "ui/Menus.h"
+#include "window/MainWindow.h"
 
 namespace {
 
@@ -46,39 +50,18 @@ void bindSpecialFolderFunction() {
         reinterpret_cast<SHGetSpecialFolderPathFn>(reinterpret_cast<void*>(GetProcAddress(shell, "SHGetSpecialFolderPathW")));
 }
 
-// Until the list window lands, the interactive mode shows the program's empty frame.
-LRESULT CALLBACK frameProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_DESTROY) {
-    PostQuitMessage(0);
-    return 0;
-  }
-  return DefWindowProcW(window, message, wParam, lParam);
-}
-
-HWND createMainWindow(HINSTANCE instance) {
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = frameProcedure;
-  windowClass.hInstance = instance;
-  windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-  windowClass.lpszClassName = L"Korvane";
-  RegisterClassExW(&windowClass);
-  return CreateWindowExW(0, L"Korvane", L"Korvane", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 900, 600,
-                         nullptr, nullptr, instance, nullptr);
-}
-
-int runMessageLoop(HWND mainWindow) {
+int runMessageLoop(korvane::window::MainWindow& window, HACCEL accelerators) {
   korvane::app::KeySequence sequence;
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     if (message.message == WM_KEYDOWN) {
       const bool ctrl = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0, alt = GetKeyState(VK_MENU) < 0;
-      if (sequence.step(static_cast<std::uint32_t>(message.wParam), ctrl, shift, alt)) {
-        // The list's gradient rows switch with the main window's list.
-      }
+      if (sequence.step(static_cast<std::uint32_t>(message.wParam), ctrl, shift, alt)) window.toggleRowColours();
     }
-    if (IsDialogMessageW(mainWindow, &message)) continue;
+    if (accelerators != nullptr && TranslateAcceleratorW(window.handle(), accelerators, &message)) continue;
+    if (window.handle() != nullptr && IsDialogMessageW(window.handle(), &message)) continue;
+    if (const HWND find = window.findDialogWindow(); find != nullptr && IsDialogMessageW(find, &message)) continue;
+    if (const HWND bar = window.quickFilterBarWindow(); bar != nullptr && IsDialogMessageW(bar, &message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
@@ -109,13 +92,17 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandText, int) {
     }
   }
 
+  // The language template holds the window's menus and every dialog but the crash report.
+  korvane::app::setLanguageTemplateResources(
+      [](korvane::LanguageFileWriter& writer) { korvane::ui::writeResourceTexts(writer, {IDD_CRASH_REPORT}); });
   if (const auto exitCode = korvane::app::runBeforeWindow(line)) return *exitCode;
 
-  const HWND mainWindow = createMainWindow(instance);
-  if (mainWindow == nullptr) return 1;
-  ShowWindow(mainWindow, SW_SHOW);
-  UpdateWindow(mainWindow);
-  runMessageLoop(mainWindow);
+  korvane::window::MainWindow window(line);
+  if (window.create() == nullptr) return 1;
+  ShowWindow(window.handle(), window.initialShowCommand());
+  UpdateWindow(window.handle());
+  const HACCEL accelerators = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDR_ACCELERATORS));
+  runMessageLoop(window, accelerators);
   CoUninitialize();
   return 0;
 }

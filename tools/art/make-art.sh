@@ -2,7 +2,7 @@
 # Draws the program's artwork with ImageMagick and writes it into res/: the application icon
 # (101), the hand cursor (103), the toolbar strip (109) and the header sort marks (133, 134).
 # The outputs are committed; run this again only after changing a drawing.
-# Bitmaps are 24-bit BMP with magenta (255,0,255) as the transparent colour of their image lists.
+# The toolbar strip is drawn on magenta (255,0,255), which the program makes the button face.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 res="$here/../../res"
@@ -37,14 +37,16 @@ tile exit -fill '#8A5A2B' -stroke '#4A2F14' -draw 'rectangle 2,1 9,14' \
   -stroke none -fill '#E0C060' -draw 'point 7,8' \
   -fill '#C62828' -draw 'rectangle 9,7 12,8' -draw 'polygon 12,4 15,7 15,8 12,11'
 
-# The strip, in the toolbar's order: Save, Refresh, Copy, Properties, Find, Exit.
-convert "$work/save.bmp" "$work/refresh.bmp" "$work/copy.bmp" "$work/properties.bmp" \
-  "$work/find.bmp" "$work/exit.bmp" +append -type truecolor "BMP3:$res/toolbar.bmp"
+# The strip, by image number: 0 Find, 1 Save, 2 Copy, 3 Properties, 4 Exit, 5 Refresh.
+convert "$work/find.bmp" "$work/save.bmp" "$work/copy.bmp" "$work/properties.bmp" \
+  "$work/exit.bmp" "$work/refresh.bmp" +append -type truecolor "BMP3:$res/toolbar.bmp"
 
 # Sort marks for the header: an upward and a downward grey triangle.
-convert -size 16x16 "xc:$key" +antialias -fill '#6E6E6E' -draw 'polygon 4,10 11,10 7.5,5' \
+# The sort marks are drawn on light grey, which loading maps to the button face and the
+# header's image list then leaves out.
+convert -size 16x16 "xc:#C0C0C0" +antialias -fill '#6E6E6E' -draw 'polygon 4,10 11,10 7.5,5' \
   -type truecolor "BMP3:$res/sort-up.bmp"
-convert -size 16x16 "xc:$key" +antialias -fill '#6E6E6E' -draw 'polygon 4,6 11,6 7.5,11' \
+convert -size 16x16 "xc:#C0C0C0" +antialias -fill '#6E6E6E' -draw 'polygon 4,6 11,6 7.5,11' \
   -type truecolor "BMP3:$res/sort-down.bmp"
 
 # The icon: a clock face on a blue rounded tile with a timeline underneath.

@@ -16,6 +16,8 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#else
+#include <windows.h>
 #endif
 
 namespace fs = std::filesystem;
@@ -116,10 +118,16 @@ bool findRecordOf(const fs::path& path, FindRecord& record) {
     record.creationTime = std::min(fileTimeOfUnix(st.st_ctim.tv_sec, st.st_ctim.tv_nsec), record.lastWriteTime);
   }
 #else
-  const auto written = fs::last_write_time(path, ec);
-  if (!ec) {
-    const auto since1601 = written.time_since_epoch().count();  // file_clock counts from 1601 on Windows
-    record.lastWriteTime = record.lastAccessTime = record.creationTime = static_cast<FileTime>(since1601);
+  // The system's own times of the host file (the standard library's file clock does not count
+  // from 1601 here).
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
+    const auto fileTime = [](const FILETIME& time) {
+      return (static_cast<FileTime>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    };
+    record.lastWriteTime = fileTime(data.ftLastWriteTime);
+    record.lastAccessTime = fileTime(data.ftLastAccessTime);
+    record.creationTime = fileTime(data.ftCreationTime);
   }
 #endif
   return true;

@@ -1,0 +1,443 @@
+#include "window/MainWindow.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <array>
+#include <cstring>
+
+#include "../../res/resource.h"
+#include "app/OfflineMode.h"
+#include "config/ProfileSettingsStore.h"
+#include "listview/ExportText.h"
+#include "support/Localisation.h"
+#include "support/Paths.h"
+#include "ui/Menus.h"
+#include "ui/WindowHelpers.h"
+
+#ifndef LVFI_SUBSTRING
+#define LVFI_SUBSTRING 0x0004
+#endif
+
+namespace korvane::window {
+namespace {
+
+// ---- The status link, scrambled ----------------------------------------------------------------
+
+constexpr unsigned char kScrambleKey = 0x5A;
+constexpr unsigned char kScrambleStart = 0xC3;
+
+template <std::size_t N>
+struct Scrambled {
+  std::array<unsigned char, N> bytes{};
+};
+
+template <std::size_t N>
+constexpr Scrambled<N> scramble(const char (&text)[N]) {
+  Scrambled<N> result;
+  for (std::size_t i = 0; i + 1 < N; ++i)
+    result.bytes[i] = static_cast<unsigned char>(text[i] ^ kScrambleKey ^ static_cast<unsigned char>(kScrambleStart - i));
+  return result;
+}
+
+template <std::size_t N>
+constexpr bool scrambledWithoutZero(const Scrambled<N>& text) {
+  for (std::size_t i = 0; i + 1 < N; ++i)
+    if (text.bytes[i] == 0) return false;
+  return true;
+}
+
+constexpr auto kLinkLabel = scramble("Korvane - timeline of user actions");
+constexpr auto kLinkAddress = scramble("https://korvane.example/");
+static_assert(scrambledWithoutZero(kLinkLabel) && scrambledWithoutZero(kLinkAddress),
+              "a scrambled character must not end the text early");
+
+const std::wstring& wide(const std::u16string& text, std::wstring& out) {
+  out.assign(text.begin(), text.end());
+  return out;
+}
+
+std::wstring toWide(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
+
+bool shiftDown() { return GetKeyState(VK_SHIFT) < 0; }
+
+}  // namespace
+
+std::wstring unscrambleText(const unsigned char* stored) {
+  std::wstring text;
+  for (std::size_t i = 0; stored[i] != 0; ++i)
+    text.push_back(static_cast<wchar_t>(stored[i] ^ kScrambleKey ^ static_cast<unsigned char>(kScrambleStart - i)));
+  return text;
+}
+
+std::wstring statusLinkLabel() { return unscrambleText(kLinkLabel.bytes.data()); }
+std::wstring statusLinkAddress() { return unscrambleText(kLinkAddress.bytes.data()); }
+
+std::wstring reportFilePath(const std::wstring& programFolder, const std::wstring& temporaryFolder) {
+  std::wstring folder = programFolder;
+  const DWORD attributes = GetFileAttributesW(folder.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) != 0) folder = temporaryFolder;
+  static constexpr std::wstring_view kName = L"report.html";
+  if (folder.size() + kName.size() + 1 >= MAX_PATH) return {};
+  if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
+  return folder + std::wstring(kName);
+}
+
+bool placementFits(const RECT& normal, UINT showCommand, const ScreenArea& screen) {
+  return normal.right - normal.left > 20 && normal.bottom - normal.top > 20 && normal.right > screen.left + 5 &&
+         normal.top >= screen.top - 10 && normal.left + 20 < screen.right && normal.top + 20 < screen.bottom &&
+         showCommand != 0;
+}
+
+// ---- Construction ------------------------------------------------------------------------------
+
+HWND MainWindow::create() {
+  return Window::create(0, L"Korvane", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 640, 480);
+}
+
+int MainWindow::initialShowCommand() const {
+  std::uint32_t show = 0;
+  std::memcpy(&show, savedPlacement_.data() + 8, sizeof show);
+  return show == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOW;
+}
+
+std::u16string MainWindow::configurationFile() const {
+  const std::u16string& chosen = app::configFileOverride();
+  return chosen.empty() ? config::configurationFilePath(programPath()) : chosen;
+}
+
+// ---- Creation ----------------------------------------------------------------------------------
+
+void MainWindow::onCreate() {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  menuBar_ = ui::loadTranslatedMenu(IDR_MAIN_MENU);
+  SetMenu(handle_, menuBar_);
+
+  statusBar_ = CreateStatusWindowW(WS_CHILD | WS_VISIBLE, L"", handle_, kStatusBarId);
+  int edge = -1;
+  SendMessageW(statusBar_, SB_SETPARTS, 1, reinterpret_cast<LPARAM>(&edge));
+
+  toolbar_ = createToolbar(handle_);
+
+  const HWND control = CreateWindowExW(
+      0, WC_LISTVIEWW, L"",
+      WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_OWNERDATA | LVS_ALIGNLEFT | LVS_SHOWSELALWAYS | LVS_REPORT, 0,
+      0, 400, 200, handle_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kListId)), instance, nullptr);
+  listControl_.attach(control);
+  list_->initialize(&listControl_, 1);
+  for (const listview::ColumnDescriptor& column : list_->columns()) {
+    std::wstring title = toWide(column.title);
+    LVCOLUMNW record{};
+    record.mask = LVCF_WIDTH | LVCF_TEXT;
+    record.fmt = LVCFMT_LEFT;
+    record.cx = column.defaultWidth;
+    record.pszText = title.data();
+    SendMessageW(control, LVM_INSERTCOLUMNW, column.index, reinterpret_cast<LPARAM>(&record));
+  }
+  list_->setProgressCallback([this](int, std::u16string_view text) {
+    const std::wstring shown = toWide(text);
+    SendMessageW(statusBar_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(shown.c_str()));
+    UpdateWindow(statusBar_);
+  });
+  setupImageLists(control);
+
+  popupMenu_ = ui::loadTranslatedMenu(IDR_CONTEXT_MENU);
+  noSaveLoad_ = commandLine_.find(u"/nosaveload") >= 0;
+  exchangeSettings(false);
+  createQuickFilterBar();
+  list_->focus();
+
+  static std::wstring reportPath;  // worked out once per process
+  static bool reportPathKnown = false;
+  if (!reportPathKnown) {
+    wchar_t temporary[MAX_PATH + 1] = {};
+    GetTempPathW(MAX_PATH + 1, temporary);
+    reportPath = reportFilePath(toWide(programFolder()), temporary);
+    reportPathKnown = true;
+  }
+  reportPath_ = reportPath;
+
+  list_->setSaveEncoding(static_cast<listview::SaveEncoding>(settings_->saveFileEncoding));
+  SendMessageW(control, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP,
+               LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
+  applyListStyles();
+  findMessage_ = RegisterWindowMessageW(L"commdlg_FindReplace");
+  updateMenuStates();
+  int edges[2] = {300, 1024};
+  SendMessageW(statusBar_, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(edges));
+  SendMessageW(statusBar_, SB_SETTEXTW, 1 | SBT_OWNERDRAW, 0);
+  post(kReload);
+}
+
+void MainWindow::exchangeSettings(bool save) {
+  if (noSaveLoad_) return;
+  const std::u16string file = configurationFile();
+  const auto persistLayout = [this](config::SettingsStore& store) { list_->persistLayout(store); };
+  if (save) {
+    if (handle_ != nullptr) {
+      WINDOWPLACEMENT placement{};
+      placement.length = sizeof placement;
+      GetWindowPlacement(handle_, &placement);
+      placement.length = sizeof placement;
+      static_assert(sizeof placement >= 44);
+      std::memcpy(savedPlacement_.data(), &placement, savedPlacement_.size());
+    }
+    config::saveConfiguration(file, *settings_, savedPlacement_, persistLayout);
+  } else {
+    config::loadConfiguration(file, *settings_, savedPlacement_, persistLayout);
+    restorePlacement();
+  }
+}
+
+void MainWindow::restorePlacement() {
+  if (handle_ == nullptr) return;
+  WINDOWPLACEMENT placement{};
+  std::memcpy(&placement, savedPlacement_.data(), savedPlacement_.size());
+  ScreenArea screen{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN), 0, 0};
+  const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN), height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  if (width == 0 || height == 0)
+    screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  else
+    screen.right = screen.left + width, screen.bottom = screen.top + height;
+  const RECT& normal = placement.rcNormalPosition;
+  if (!placementFits(normal, placement.showCmd, screen)) return;
+  SetWindowPos(handle_, nullptr, normal.left, normal.top, normal.right - normal.left, normal.bottom - normal.top,
+               SWP_NOZORDER | SWP_NOOWNERZORDER);
+}
+
+// ---- Layout and painting -----------------------------------------------------------------------
+
+void MainWindow::layoutChildren() {
+  if (!created_) return;
+  RECT client{};
+  GetClientRect(handle_, &client);
+  const int width = client.right, height = client.bottom;
+  RECT box{};
+  GetWindowRect(statusBar_, &box);
+  const int statusBand = box.bottom - box.top + 1;
+  GetWindowRect(toolbar_, &box);
+  const int toolbarBand = box.bottom - box.top + 1;
+  const int filterBand = config::isOn(settings_->useQuickFilter) ? quickFilterBand() : 0;
+  const HWND bar = quickFilterBarWindow();
+  HDWP positions = BeginDeferWindowPos(4);
+  positions = DeferWindowPos(positions, toolbar_, nullptr, 0, 0, width, toolbarBand, SWP_NOZORDER);
+  positions = DeferWindowPos(positions, statusBar_, nullptr, 0, 0, width, statusBand, SWP_NOZORDER | SWP_NOMOVE);
+  positions = DeferWindowPos(positions, listControl(), nullptr, 0, toolbarBand + filterBand, width,
+                             height - filterBand - toolbarBand - statusBand, SWP_NOZORDER);
+  if (bar != nullptr)
+    positions = DeferWindowPos(positions, bar, nullptr, 0, toolbarBand, width, filterBand, SWP_NOZORDER);
+  EndDeferWindowPos(positions);
+}
+
+void MainWindow::drawStatusLink(const DRAWITEMSTRUCT& item) {
+  SetBkMode(item.hDC, TRANSPARENT);
+  SetTextColor(item.hDC, RGB(0, 0, 0xFF));
+  const HGDIOBJ previous = SelectObject(item.hDC, linkFont_);
+  RECT area = item.rcItem;
+  DRAWTEXTPARAMS parameters{sizeof parameters, 0, 5, 0, 0};
+  DrawTextExW(item.hDC, linkLabel_.data(), static_cast<int>(linkLabel_.size()), &area, DT_VCENTER | DT_SINGLELINE,
+              &parameters);
+  SelectObject(item.hDC, previous);
+}
+
+void MainWindow::updateStatusText() {
+  if (handle_ == nullptr) return;
+  std::u16string text = listview::formatCount(translatedString(string_id::itemCount), list_->itemCount());
+  const int selected = list_->selectedCount();
+  if (selected > 0) text += listview::formatCount(translatedString(string_id::selectedCount), selected);
+  if (text.size() > 255) text.resize(255);
+  const std::wstring shown = toWide(text);
+  SendMessageW(statusBar_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(shown.c_str()));
+}
+
+void MainWindow::applyListStyles() {
+  const HWND control = listControl();
+  const auto set = [control](DWORD bits, bool on) {
+    SendMessageW(control, LVM_SETEXTENDEDLISTVIEWSTYLE, bits, on ? bits : 0);
+  };
+  set(LVS_EX_GRIDLINES, config::isOn(settings_->showGridLines));
+  set(LVS_EX_INFOTIP, config::isOn(settings_->showInfoTip));
+  set(LVS_EX_DOUBLEBUFFER, true);
+}
+
+void MainWindow::toggleRowColours() {
+  settings_->rowColourMode = settings_->rowColourMode == 0 ? 2000 : 0;
+  InvalidateRect(listControl(), nullptr, FALSE);
+}
+
+// ---- Reload and filter -------------------------------------------------------------------------
+
+void MainWindow::reload() {
+  list_->setRedraw(false);
+  const HCURSOR previous = SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT)));
+  list_->clearRows();
+  list_->clearItems();
+  list_->loadRows();
+  list_->updateView(true);
+  updateStatusText();
+  SetCursor(previous);
+  list_->focus();
+  list_->setRedraw(true);
+}
+
+void MainWindow::applyQuickFilter() {
+  if (config::isOn(settings_->useQuickFilter)) filterRows();
+  const HCURSOR previous = SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT)));
+  list_->setRedraw(false);
+  list_->updateView(false);
+  updateStatusText();
+  list_->setRedraw(true);
+  SetCursor(previous);
+}
+
+void MainWindow::toggleQuickFilter() {
+  config::toggle(settings_->useQuickFilter);
+  applyQuickFilter();
+  updateMenuStates();
+  const bool on = config::isOn(settings_->useQuickFilter);
+  showQuickFilterBar(on);
+  layoutChildren();
+  if (on) focusQuickFilterEdit();
+}
+
+// ---- Messages ----------------------------------------------------------------------------------
+
+LRESULT MainWindow::windowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) == WA_ACTIVE) post(kFocusList);
+      break;
+    case WM_SETCURSOR:
+      if (reinterpret_cast<HWND>(wParam) == statusBar_ && statusBar_ != nullptr) {
+        if (handCursor_ == nullptr)
+          handCursor_ = LoadCursorW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDC_HAND_CURSOR));
+        SetCursor(handCursor_);
+        return 1;
+      }
+      break;
+    case WM_DRAWITEM: {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (item != nullptr && item->hwndItem == statusBar_ && statusBar_ != nullptr) drawStatusLink(*item);
+      break;
+    }
+    case WM_CONTEXTMENU:
+      if (reinterpret_cast<HWND>(wParam) == listControl() && listControl() != nullptr) showContextMenu();
+      break;
+    case kSelectionChanged:
+      selectionUpdatePending_ = false;
+      updateStatusText();
+      updateMenuStates();
+      break;
+    case kReload:
+      reload();
+      updateMenuStates();
+      break;
+    case kFocusList:
+      list_->focus();
+      break;
+    case kQuickFilterChanged:
+      takeQuickFilterSettings();
+      applyQuickFilter();
+      break;
+    default:
+      if (message == findMessage_ && findMessage_ != 0) onFindMessage(lParam);
+      break;
+  }
+  return dispatch(message, wParam, lParam);
+}
+
+void MainWindow::onNotify(WPARAM, NMHDR* header) {
+  if (header == nullptr) return;
+  if (header->idFrom == kStatusBarId && header->code == NM_CLICK &&
+      reinterpret_cast<NMMOUSE*>(header)->dwItemSpec == 1) {
+    const std::wstring address = statusLinkAddress();
+    ShellExecuteW(handle_, L"open", address.c_str(), L"", L"", SW_SHOW);
+  }
+  if (header->code == NM_CUSTOMDRAW && header->idFrom == kListId) {
+    auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(header);
+    listview::DrawStage stage = listview::DrawStage::Other;
+    if (draw->nmcd.dwDrawStage == CDDS_PREPAINT) stage = listview::DrawStage::Prepaint;
+    else if (draw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) stage = listview::DrawStage::ItemPrepaint;
+    else if (draw->nmcd.dwDrawStage == (CDDS_ITEMPREPAINT | CDDS_SUBITEM)) stage = listview::DrawStage::SubItemPrepaint;
+    listview::CellDraw cell;
+    cell.item = static_cast<int>(draw->nmcd.dwItemSpec);
+    cell.column = draw->iSubItem;
+    const listview::DrawAnswer answer = list_->onCustomDraw(stage, cell);
+    LRESULT result = CDRF_DODEFAULT;
+    switch (answer) {
+      case listview::DrawAnswer::NotifyItemDraw: result = CDRF_NOTIFYITEMDRAW; break;
+      case listview::DrawAnswer::NotifySubItemDraw: result = CDRF_NOTIFYSUBITEMDRAW; break;
+      case listview::DrawAnswer::NewFont:
+        result = CDRF_NEWFONT;
+        draw->clrText = cell.textColor != listview::kNoColor ? cell.textColor : CLR_DEFAULT;
+        draw->clrTextBk = cell.background != listview::kNoColor ? cell.background : CLR_DEFAULT;
+        break;
+      case listview::DrawAnswer::Default: break;
+    }
+    handled_ = true;
+    result_ = result;
+  }
+  if (header->code == TTN_GETDISPINFOW && toolbar_ != nullptr &&
+      header->hwndFrom == reinterpret_cast<HWND>(SendMessageW(toolbar_, TB_GETTOOLTIPS, 0, 0)))
+    fillToolbarTooltip(*reinterpret_cast<NMTTDISPINFOW*>(header), menuBar_);
+  if (header->idFrom == kListId) {
+    switch (header->code) {
+      case NM_DBLCLK:
+        showProperties();
+        break;
+      case LVN_COLUMNCLICK:
+        list_->onColumnClick(reinterpret_cast<NMLISTVIEW*>(header)->iSubItem, shiftDown());
+        break;
+      case LVN_GETDISPINFOW: {
+        LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(header)->item;
+        if (item.iItem < 0 || item.iItem >= list_->rowCount()) break;
+        if (item.mask & LVIF_IMAGE) item.iImage = list_->itemImage(item.iItem);
+        if ((item.mask & LVIF_TEXT) && item.pszText != nullptr && item.cchTextMax > 0) {
+          const std::u16string_view text = list_->itemText(item.iItem, item.iSubItem);
+          const std::size_t length = std::min<std::size_t>(text.size(), static_cast<std::size_t>(item.cchTextMax) - 1);
+          for (std::size_t i = 0; i < length; ++i) item.pszText[i] = static_cast<wchar_t>(text[i]);
+          item.pszText[length] = 0;
+        }
+        break;
+      }
+      case LVN_ODFINDITEMW: {
+        const auto* find = reinterpret_cast<NMLVFINDITEMW*>(header);
+        if (find->lvfi.psz == nullptr) break;
+        const std::wstring typed(find->lvfi.psz);
+        listview::FindItemRequest request;
+        const std::u16string text(typed.begin(), typed.end());
+        request.text = text;
+        request.start = find->iStart;
+        request.prefix = (find->lvfi.flags & (LVFI_PARTIAL | LVFI_SUBSTRING)) != 0;
+        request.whole = (find->lvfi.flags & LVFI_STRING) != 0;
+        request.wrap = (find->lvfi.flags & LVFI_WRAP) != 0;
+        handled_ = true;
+        result_ = list_->findItem(request);
+        break;
+      }
+      case LVN_ITEMCHANGED: {
+        const auto* change = reinterpret_cast<NMLISTVIEW*>(header);
+        if (((change->uOldState ^ change->uNewState) & LVIS_SELECTED) != 0 && !selectionUpdatePending_) {
+          selectionUpdatePending_ = true;
+          post(kSelectionChanged);
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+void MainWindow::onDestroy() {
+  if (destroyed_) return;  // the system's end of session and the window's end save once
+  destroyed_ = true;
+  takeQuickFilterSettings();
+  if (!reportPath_.empty()) DeleteFileW(reportPath_.c_str());
+  exchangeSettings(true);
+  list_->clearItems();
+  list_->releaseRows();
+  PostQuitMessage(0);
+}
+
+}  // namespace korvane::window

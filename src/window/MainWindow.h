@@ -1,0 +1,139 @@
+#pragma once
+// The program's one top-level window: menu bar, toolbar, the quick filter bar, the action list
+// (an owner-data list view driven by the list engine) and a two-part status bar whose second
+// part is a link. It owns the settings and the list, routes the list's notifications to the
+// engine, keeps the status text and the menu states current, and runs reloads and filtering.
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "actions/ActionListView.h"
+#include "config/Configuration.h"
+#include "config/Settings.h"
+#include "support/Containers.h"
+#include "ui/Window.h"
+#include "window/Controls.h"
+#include "window/Win32ListControl.h"
+
+namespace korvane::dialogs {
+class QuickFilterBar;
+class FindDialog;
+}  // namespace korvane::dialogs
+
+namespace korvane::window {
+
+// The main window's own messages.
+inline constexpr UINT kSelectionChanged = WM_USER + 2;
+inline constexpr UINT kReload = WM_USER + 21;
+inline constexpr UINT kFocusList = WM_USER + 40;
+inline constexpr UINT kQuickFilterChanged = WM_USER + 105;
+
+// The status link's label and address are kept scrambled in the program; each stored byte
+// gives one character, mixed with a key and a value that falls by one per character.
+std::wstring unscrambleText(const unsigned char* stored);
+// The label and the address of the status link.
+std::wstring statusLinkLabel();
+std::wstring statusLinkAddress();
+
+// Where the HTML reports go: "report.html" in `programFolder`, or in `temporaryFolder` when
+// the program's folder is read-only or unreadable; empty when the path would not fit 259
+// characters.
+std::wstring reportFilePath(const std::wstring& programFolder, const std::wstring& temporaryFolder);
+
+// Whether a saved normal position is put back: big enough and on the screen.
+struct ScreenArea {
+  int left, top, right, bottom;
+};
+bool placementFits(const RECT& normal, UINT showCommand, const ScreenArea& screen);
+
+class MainWindow : public ui::Window {
+ public:
+  explicit MainWindow(const CommandLine& line);
+  ~MainWindow() override;
+
+  // Registers the class and creates the window (640 x 480 at the system's default place).
+  HWND create();
+  // The show command the entry point starts with: maximised when saved so.
+  int initialShowCommand() const;
+
+  LRESULT windowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void onCreate() override;
+  void onSize() override { layoutChildren(); }
+  void onNotify(WPARAM wParam, NMHDR* header) override;
+  void onDestroy() override;
+  void onCommand(int code, WPARAM wParam, LPARAM lParam) override;
+
+  void reload();
+  void applyQuickFilter();
+  void toggleQuickFilter();
+  void updateStatusText();
+  void applyListStyles();
+  void layoutChildren();
+  // The enable, check and radio marks of the commands; on `popup` (the context menu) when given.
+  void updateMenuStates(HMENU popup = nullptr);
+  // The hidden key sequence's switch between gradient rows and normal rows.
+  void toggleRowColours();
+
+  config::Settings& settings() { return *settings_; }
+  actions::ActionListView& list() { return *list_; }
+  HWND listControl() const { return listControl_.handle(); }
+  HWND statusBar() const { return statusBar_; }
+  HWND toolbar() const { return toolbar_; }
+  HMENU popupMenu() const { return popupMenu_; }
+  const std::wstring& reportPath() const { return reportPath_; }
+  // The modeless windows the message loop offers keyboard messages to (null when closed).
+  HWND findDialogWindow() const;
+  HWND quickFilterBarWindow() const;
+  // The configuration file of this run ("/cfg", or the one beside the program).
+  std::u16string configurationFile() const;
+
+ private:
+  void exchangeSettings(bool save);
+  void restorePlacement();
+  void showContextMenu();
+  void openFolderInExplorer();
+  void showProperties();
+  void drawStatusLink(const DRAWITEMSTRUCT& item);
+
+  // What the window hands to its dialogs and row commands (MainWindowDialogs.cpp).
+  void createQuickFilterBar();
+  void destroyQuickFilterBar();
+  void showQuickFilterBar(bool show);
+  // The quick filter bar's height in the layout when it is shown.
+  int quickFilterBand() const;
+  // The bar's current values into `Settings` (at exit and when it reports a change).
+  void takeQuickFilterSettings();
+  void focusQuickFilterEdit();
+  // Marks the rows the quick filter hides.
+  void filterRows();
+  void openFindDialog();
+  void onFindMessage(LPARAM record);
+  // The commands that open a dialog or act on rows; false for any other command.
+  bool runDialogCommand(int command);
+
+  const CommandLine& commandLine_;
+  HWND statusBar_ = nullptr;
+  HWND toolbar_ = nullptr;
+  HMENU menuBar_ = nullptr;
+  HMENU popupMenu_ = nullptr;
+  bool noSaveLoad_ = false;
+  bool selectionUpdatePending_ = false;
+  bool destroyed_ = false;
+  std::wstring reportPath_;
+  std::wstring linkLabel_;
+  HFONT linkFont_ = nullptr;
+  HCURSOR handCursor_ = nullptr;
+  UINT findMessage_ = 0;
+  GrowableString copyBuffer_;
+  config::WindowPlacementBytes savedPlacement_{};
+  std::unique_ptr<config::Settings> settings_;
+  Win32ListControl listControl_;
+  ShellIconLookup icons_;
+  std::unique_ptr<actions::ActionListView> list_;
+  std::unique_ptr<dialogs::QuickFilterBar> quickFilterBar_;
+  std::unique_ptr<dialogs::FindDialog> findDialog_;
+};
+
+}  // namespace korvane::window

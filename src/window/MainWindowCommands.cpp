@@ -1,0 +1,162 @@
+// The main window's commands: what each menu item, toolbar button and key does, and the
+// enabled, checked and radio states of the menus and buttons.
+
+#include <windows.h>
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include "../../res/resource.h"
+#include "actions/ActionListView.h"
+#include "window/MainWindow.h"
+#include "window/ShellContextMenu.h"
+
+namespace korvane::window {
+namespace {
+
+// Positions of the menu bar's submenus.
+constexpr int kFileMenu = 0;
+constexpr int kEditMenu = 1;
+constexpr int kViewMenu = 2;
+constexpr int kOptionsMenu = 3;
+
+std::wstring toWide(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
+
+// The path of a row, for the commands that act on files.
+std::u16string_view rowPath(actions::ActionListView& list, const listview::ReportRow& row) {
+  return list.stringPool().getOrEmpty(static_cast<const actions::ActionRow&>(row).pathIndex);
+}
+
+}  // namespace
+
+void MainWindow::onCommand(int code, WPARAM wParam, LPARAM) {
+  if (code != 0 && code != 1) return;
+  const int command = LOWORD(wParam);
+  config::Settings& options = *settings_;
+  if (command >= IDM_ENCODING_DEFAULT && command <= IDM_ENCODING_UTF8) {
+    options.saveFileEncoding = command - IDM_ENCODING_DEFAULT;
+    list_->setSaveEncoding(static_cast<listview::SaveEncoding>(options.saveFileEncoding));
+    updateMenuStates();
+    return;
+  }
+  switch (command) {
+    case IDM_QUICK_FILTER:
+      toggleQuickFilter();
+      return;
+    case IDM_READ_ARCHIVE_LOGS:
+      config::toggle(options.readArchiveFiles);  // read at the next Refresh
+      updateMenuStates();
+      return;
+    case IDM_EXIT:
+      SendMessageW(handle_, WM_CLOSE, 0, 0);
+      return;
+    case IDM_OPEN_FOLDER:
+      openFolderInExplorer();
+      return;
+    case IDM_PROPERTIES:
+      showProperties();
+      return;
+    case IDM_ODD_EVEN_ROWS:
+      config::toggle(options.markOddEvenRows);
+      updateMenuStates();
+      updateStatusText();
+      InvalidateRect(listControl(), nullptr, FALSE);
+      return;
+    case IDM_TIME_IN_GMT:
+      config::toggle(options.showTimeInGMT);
+      updateMenuStates();
+      list_->redrawAll();
+      return;
+    case IDM_SHOW_TOOLTIPS:
+      config::toggle(options.showInfoTip);
+      updateMenuStates();
+      applyListStyles();
+      return;
+    case IDM_REFRESH:
+      post(kReload);
+      return;
+    case IDM_SELECT_ALL:
+      list_->selectAll();
+      return;
+    case IDM_DESELECT_ALL:
+      list_->deselectAll();
+      return;
+    case IDM_GRID_LINES:
+      config::toggle(options.showGridLines);
+      updateMenuStates();
+      applyListStyles();
+      return;
+    case IDM_AUTO_SIZE_COLUMNS:
+      list_->autoSizeColumns();
+      return;
+    default:
+      runDialogCommand(command);
+      return;
+  }
+}
+
+void MainWindow::updateMenuStates(HMENU popup) {
+  if (handle_ == nullptr) return;
+  const int selected = list_->selectedCount();
+  const bool oneSelected = selected == 1, anySelected = selected >= 1, hasItems = list_->itemCount() > 0;
+  const auto enable = [&](int submenu, UINT command, bool on) {
+    enableMenuItem(popup, submenu, command, on);
+    setToolbarButtonEnabled(toolbar_, command, on);
+  };
+  enable(kFileMenu, IDM_PROPERTIES, oneSelected);
+  enable(kFileMenu, IDM_OPEN_FOLDER, oneSelected);
+  enable(kFileMenu, IDM_SAVE_SELECTED, anySelected);
+  enable(kEditMenu, IDM_COPY_SELECTED, anySelected);
+  enable(kEditMenu, IDM_COPY_FILES_LIST, anySelected);
+  enable(kViewMenu, IDM_HTML_SELECTED, anySelected);
+  enable(kViewMenu, IDM_AUTO_SIZE_COLUMNS, hasItems);
+  const config::Settings& options = *settings_;
+  checkMenuItem(kViewMenu, IDM_GRID_LINES, config::isOn(options.showGridLines));
+  checkMenuItem(kViewMenu, IDM_SHOW_TOOLTIPS, config::isOn(options.showInfoTip));
+  checkMenuItem(kViewMenu, IDM_ODD_EVEN_ROWS, config::isOn(options.markOddEvenRows));
+  checkMenuItem(kViewMenu, IDM_QUICK_FILTER, config::isOn(options.useQuickFilter));
+  checkMenuItem(kOptionsMenu, IDM_TIME_IN_GMT, config::isOn(options.showTimeInGMT));
+  checkMenuItem(kOptionsMenu, IDM_READ_ARCHIVE_LOGS, config::isOn(options.readArchiveFiles));
+  const HMENU encodings = GetSubMenu(GetSubMenu(GetMenu(handle_), kOptionsMenu), 0);
+  CheckMenuRadioItem(encodings, IDM_ENCODING_DEFAULT, IDM_ENCODING_UTF8,
+                     IDM_ENCODING_DEFAULT + static_cast<UINT>(options.saveFileEncoding), MF_BYCOMMAND);
+  enable(kViewMenu, IDM_HTML_ALL, hasItems);
+  enable(kEditMenu, IDM_FIND, hasItems);
+}
+
+void MainWindow::showContextMenu() {
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  if (GetKeyState(VK_SHIFT) < 0) {
+    if (const listview::ReportRow* row = list_->singleSelectedRow()) {
+      const std::u16string_view path = rowPath(*list_, *row);
+      if (!path.empty()) {
+        ShellContextMenu menu;
+        if (menu.prepare({toWide(path)})) menu.show(handle_, cursor.x, cursor.y);
+        return;
+      }
+    }
+  }
+  const HMENU menu = GetSubMenu(popupMenu_, 0);
+  updateMenuStates(menu);
+  TrackPopupMenu(menu, TPM_RIGHTBUTTON, cursor.x, cursor.y, 0, handle_, nullptr);
+}
+
+void MainWindow::openFolderInExplorer() {
+  if (const listview::ReportRow* row = list_->singleSelectedRow()) {
+    const std::u16string_view path = rowPath(*list_, *row);
+    if (!path.empty()) {
+      std::wstring target = toWide(path);
+      const DWORD attributes = GetFileAttributesW(target.c_str());
+      if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        const std::size_t slash = target.rfind(L'\\');
+        target = slash == std::wstring::npos ? std::wstring() : target.substr(0, slash);
+      } else if (target.size() > MAX_PATH - 1) {
+        target.resize(MAX_PATH - 1);
+      }
+      ShellExecuteW(handle_, L"open", target.c_str(), nullptr, nullptr, SW_SHOW);
+    }
+  }
+  list_->focus();
+}
+
+}  // namespace korvane::window
