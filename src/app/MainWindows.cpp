@@ -8,7 +8,6 @@
 #include <string>
 
 #include "../../res/resource.h"
-#include "app/KeySequence.h"
 #include "app/Localisation.h"
 #include "app/OfflineMode.h"
 #include "app/Program.h"
@@ -17,6 +16,7 @@
 #include "platform/win32/Win32Text.h"
 #include "ui/Menus.h"
 #include "window/MainWindow.h"
+#include "window/MessageLoop.h"
 
 namespace {
 
@@ -48,24 +48,6 @@ void bindSpecialFolderFunction() {
   if (shell != nullptr)
     gSpecialFolderPath =
         reinterpret_cast<SHGetSpecialFolderPathFn>(reinterpret_cast<void*>(GetProcAddress(shell, "SHGetSpecialFolderPathW")));
-}
-
-int runMessageLoop(korvane::window::MainWindow& window, HACCEL accelerators) {
-  korvane::app::KeySequence sequence;
-  MSG message;
-  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    if (message.message == WM_KEYDOWN) {
-      const bool ctrl = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0, alt = GetKeyState(VK_MENU) < 0;
-      if (sequence.step(static_cast<std::uint32_t>(message.wParam), ctrl, shift, alt)) window.toggleRowColours();
-    }
-    if (accelerators != nullptr && TranslateAcceleratorW(window.handle(), accelerators, &message)) continue;
-    if (window.handle() != nullptr && IsDialogMessageW(window.handle(), &message)) continue;
-    if (const HWND find = window.findDialogWindow(); find != nullptr && IsDialogMessageW(find, &message)) continue;
-    if (const HWND bar = window.quickFilterBarWindow(); bar != nullptr && IsDialogMessageW(bar, &message)) continue;
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-  return static_cast<int>(message.wParam);
 }
 
 }  // namespace
@@ -102,7 +84,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandText, int) {
   ShowWindow(window.handle(), window.initialShowCommand());
   UpdateWindow(window.handle());
   const HACCEL accelerators = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDR_ACCELERATORS));
-  runMessageLoop(window, accelerators);
+  korvane::window::MessageLoop(window, accelerators).run();
   CoUninitialize();
   return 0;
 }

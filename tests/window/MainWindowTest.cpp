@@ -1,0 +1,348 @@
+// The main window over the demonstration installation, driven through messages as a user's
+// clicks and keys would drive it: status text, menu and button states, sorting by header
+// clicks, the hidden key sequence, and placement and columns kept from one run to the next.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../res/resource.h"
+#include "DemoImage.h"
+#include "app/OfflineMode.h"
+#include "testlib/TestFiles.h"
+#include "window/MainWindow.h"
+#include "window/MessageLoop.h"
+
+namespace korvane::window {
+namespace {
+
+namespace fs = std::filesystem;
+using korvane::testing::TempFolder;
+
+std::uint64_t fileTimeNow() {
+  const auto since1970 =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  return (static_cast<std::uint64_t>(since1970) + 11644473600ULL) * 10000000ULL;
+}
+
+std::u16string u16(const fs::path& path) {
+  const std::wstring wide = path.wstring();
+  return std::u16string(wide.begin(), wide.end());
+}
+
+// Runs the program's message loop for `milliseconds`.
+void pump(MessageLoop& loop, int milliseconds) {
+  const DWORD end = GetTickCount() + static_cast<DWORD>(milliseconds);
+  MSG message;
+  do {
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT) return;
+      if (loop.preTranslate(message)) continue;
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    Sleep(5);
+  } while (static_cast<LONG>(GetTickCount() - end) < 0);
+}
+
+std::wstring statusText(HWND statusBar, int part = 0) {
+  wchar_t text[512] = {};
+  SendMessageW(statusBar, SB_GETTEXTW, part, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+std::wstring cellText(HWND list, int item, int column) {
+  wchar_t text[1024] = {};
+  LVITEMW record{};
+  record.iSubItem = column;
+  record.pszText = text;
+  record.cchTextMax = 1024;
+  SendMessageW(list, LVM_GETITEMTEXTW, item, reinterpret_cast<LPARAM>(&record));
+  return text;
+}
+
+bool menuEnabled(HWND window, UINT command) {
+  return (GetMenuState(GetMenu(window), command, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) == 0;
+}
+bool menuChecked(HWND window, UINT command) {
+  return (GetMenuState(GetMenu(window), command, MF_BYCOMMAND) & MF_CHECKED) != 0;
+}
+bool buttonEnabled(HWND toolbar, UINT command) { return SendMessageW(toolbar, TB_ISBUTTONENABLED, command, 0) != 0; }
+
+void setShift(bool down) {
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  keys[VK_SHIFT] = down ? 0x80 : 0;
+  SetKeyboardState(keys);
+}
+
+void clickHeader(MainWindow& window, int column) {
+  NMLISTVIEW click{};
+  click.hdr.hwndFrom = window.listControl();
+  click.hdr.idFrom = kListId;
+  click.hdr.code = LVN_COLUMNCLICK;
+  click.iItem = -1;
+  click.iSubItem = column;
+  SendMessageW(window.handle(), WM_NOTIFY, kListId, reinterpret_cast<LPARAM>(&click));
+}
+
+// One installation for every test; each test starts its own window (and configuration).
+class MainWindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = new TempFolder;
+    demo::writeDemoImage(folder_->path() / "installation", fileTimeNow());
+  }
+  static void TearDownTestSuite() {
+    delete folder_;
+    folder_ = nullptr;
+  }
+
+  // Starts the window as `korvane /source <installation> /cfg <configuration>` would.
+  void start(const std::string& configName = "korvane.cfg") {
+    configuration_ = folder_->path() / configName;
+    line_ = std::make_unique<CommandLine>();
+    line_->parse(u"/source \"" + u16(folder_->path() / "installation") + u"\" /cfg \"" + u16(configuration_) + u"\"");
+    std::string error;
+    ASSERT_TRUE(app::installImagePlatform(app::offlineOptionsOf(*line_), u16(folder_->path() / "korvane.exe"), error))
+        << error;
+    window_ = std::make_unique<MainWindow>(*line_);
+    ASSERT_NE(window_->create(), nullptr);
+    ShowWindow(window_->handle(), window_->initialShowCommand());
+    UpdateWindow(window_->handle());
+    loop_ = std::make_unique<MessageLoop>(*window_, LoadAcceleratorsW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_ACCELERATORS)));
+    pump(*loop_, 300);
+  }
+  void stop() {
+    if (window_ && window_->handle() != nullptr) DestroyWindow(window_->handle());
+    if (loop_) pump(*loop_, 50);
+    loop_.reset();
+    window_.reset();
+  }
+  void TearDown() override { stop(); }
+
+  void selectItems(std::initializer_list<int> items) {
+    window_->list().deselectAll();
+    for (const int item : items) window_->list().setItemState(item, LVIS_SELECTED, LVIS_SELECTED);
+    pump(*loop_, 100);
+  }
+
+  static TempFolder* folder_;
+  fs::path configuration_;
+  std::unique_ptr<CommandLine> line_;
+  std::unique_ptr<MainWindow> window_;
+  std::unique_ptr<MessageLoop> loop_;
+};
+
+TempFolder* MainWindowTest::folder_ = nullptr;
+
+TEST_F(MainWindowTest, LoadsEveryRowAndCountsThemInTheStatusBar) {
+  start();
+  EXPECT_EQ(window_->list().itemCount(), 131);
+  EXPECT_EQ(statusText(window_->statusBar()), L"131 item(s)");
+  // Newest first, as the list starts without a configuration.
+  const HWND list = window_->listControl();
+  EXPECT_FALSE(cellText(list, 0, 1).empty());
+  EXPECT_EQ(window_->list().primarySortKey().value, listview::SortKey::of(0, true).value);
+}
+
+TEST_F(MainWindowTest, MenuAndButtonStatesFollowTheSelection) {
+  start();
+  struct Case {
+    std::initializer_list<int> selected;
+    bool one, any;
+    const wchar_t* status;
+  };
+  const Case cases[] = {
+      {{}, false, false, L"131 item(s)"},
+      {{3}, true, true, L"131 item(s), 1 Selected"},
+      {{3, 4}, false, true, L"131 item(s), 2 Selected"},
+  };
+  const HWND main = window_->handle(), toolbar = window_->toolbar();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.selected.size() << " selected");
+    selectItems(c.selected);
+    EXPECT_EQ(statusText(window_->statusBar()), c.status);
+    EXPECT_EQ(menuEnabled(main, IDM_PROPERTIES), c.one);
+    EXPECT_EQ(menuEnabled(main, IDM_OPEN_FOLDER), c.one);
+    EXPECT_EQ(buttonEnabled(toolbar, IDM_PROPERTIES), c.one);
+    for (const UINT command : {IDM_SAVE_SELECTED, IDM_COPY_SELECTED, IDM_COPY_FILES_LIST, IDM_HTML_SELECTED})
+      EXPECT_EQ(menuEnabled(main, command), c.any) << command;
+    EXPECT_EQ(buttonEnabled(toolbar, IDM_SAVE_SELECTED), c.any);
+    EXPECT_EQ(buttonEnabled(toolbar, IDM_COPY_SELECTED), c.any);
+    // A full list: Find, Auto Size Columns and the full HTML report are always there.
+    EXPECT_TRUE(menuEnabled(main, IDM_FIND));
+    EXPECT_TRUE(buttonEnabled(toolbar, IDM_FIND));
+    EXPECT_TRUE(menuEnabled(main, IDM_AUTO_SIZE_COLUMNS));
+    EXPECT_TRUE(menuEnabled(main, IDM_HTML_ALL));
+  }
+}
+
+TEST_F(MainWindowTest, OptionsSwitchTheirMarksAtOnce) {
+  start();
+  const HWND main = window_->handle();
+  EXPECT_TRUE(menuChecked(main, IDM_SHOW_TOOLTIPS));
+  EXPECT_TRUE(menuChecked(main, IDM_READ_ARCHIVE_LOGS));
+  EXPECT_FALSE(menuChecked(main, IDM_GRID_LINES));
+  SendMessageW(main, WM_COMMAND, IDM_GRID_LINES, 0);
+  EXPECT_TRUE(menuChecked(main, IDM_GRID_LINES));
+  EXPECT_NE(SendMessageW(window_->listControl(), LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) & LVS_EX_GRIDLINES, 0);
+  // Archive logs: the mark moves now, the rows only after a Refresh.
+  SendMessageW(main, WM_COMMAND, IDM_READ_ARCHIVE_LOGS, 0);
+  EXPECT_FALSE(menuChecked(main, IDM_READ_ARCHIVE_LOGS));
+  EXPECT_EQ(window_->settings().readArchiveFiles, 0);
+  // The encoding's radio mark moves at once.
+  SendMessageW(main, WM_COMMAND, IDM_ENCODING_UTF8, 0);
+  const HMENU encodings = GetSubMenu(GetSubMenu(GetMenu(main), 3), 0);
+  EXPECT_NE(GetMenuState(encodings, IDM_ENCODING_UTF8, MF_BYCOMMAND) & MF_CHECKED, 0u);
+  EXPECT_EQ(GetMenuState(encodings, IDM_ENCODING_DEFAULT, MF_BYCOMMAND) & MF_CHECKED, 0u);
+  EXPECT_EQ(window_->settings().saveFileEncoding, 3);
+  // GMT: the times are shown again in the other zone (the tests run with TZ=UTC, so the text
+  // stays; the option and the mark change).
+  SendMessageW(main, WM_COMMAND, IDM_TIME_IN_GMT, 0);
+  EXPECT_TRUE(menuChecked(main, IDM_TIME_IN_GMT));
+}
+
+TEST_F(MainWindowTest, HeaderClicksSortAndShiftClicksAddKeys) {
+  start();
+  const HWND list = window_->listControl();
+  const int count = window_->list().itemCount();
+  const auto column = [&](int c) {
+    std::vector<std::wstring> texts;
+    for (int i = 0; i < count; ++i) texts.push_back(cellText(list, i, c));
+    return texts;
+  };
+  const auto headerFormat = [&](int c) {
+    HDITEMW item{};
+    item.mask = HDI_FORMAT | HDI_IMAGE;
+    SendMessageW(reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0)), HDM_GETITEMW, c, reinterpret_cast<LPARAM>(&item));
+    return item;
+  };
+  const auto noCaseLess = [](const std::wstring& a, const std::wstring& b) { return _wcsicmp(a.c_str(), b.c_str()) < 0; };
+
+  setShift(false);
+  clickHeader(*window_, 1);  // Description, A to Z
+  std::vector<std::wstring> descriptions = column(1);
+  EXPECT_TRUE(std::is_sorted(descriptions.begin(), descriptions.end(), noCaseLess));
+  EXPECT_NE(headerFormat(1).fmt & HDF_IMAGE, 0);
+  EXPECT_EQ(headerFormat(1).iImage, 0);
+  EXPECT_EQ(headerFormat(0).fmt & HDF_IMAGE, 0);
+
+  clickHeader(*window_, 1);  // again: Z to A, with the descending mark
+  descriptions = column(1);
+  EXPECT_TRUE(std::is_sorted(descriptions.rbegin(), descriptions.rend(), noCaseLess));
+  EXPECT_EQ(headerFormat(1).iImage, 1);
+
+  // Shift-click on Filename: descriptions keep their order; the primary mark stays.
+  setShift(true);
+  clickHeader(*window_, 2);
+  setShift(false);
+  EXPECT_EQ(column(1), descriptions);
+  EXPECT_EQ(window_->list().secondarySortKeys().size(), 1u);
+  EXPECT_EQ(headerFormat(1).iImage, 1);
+  EXPECT_EQ(headerFormat(2).fmt & HDF_IMAGE, 0);
+
+  // A plain click drops the secondary key.
+  clickHeader(*window_, 3);
+  EXPECT_TRUE(window_->list().secondarySortKeys().empty());
+  const std::vector<std::wstring> paths = column(3);
+  EXPECT_TRUE(std::is_sorted(paths.begin(), paths.end(), noCaseLess));
+}
+
+TEST_F(MainWindowTest, TheHiddenKeySequenceSwitchesGradientRows) {
+  start();
+  const auto press = [&](WORD key, bool ctrl, bool shift, bool alt) {
+    BYTE keys[256] = {};
+    keys[VK_CONTROL] = ctrl ? 0x80 : 0;
+    keys[VK_SHIFT] = shift ? 0x80 : 0;
+    keys[VK_MENU] = alt ? 0x80 : 0;
+    SetKeyboardState(keys);
+    MSG message{window_->listControl(), WM_KEYDOWN, key, 0, GetTickCount(), {}};
+    loop_->preTranslate(message);
+  };
+  press('C', true, true, false);
+  press('L', true, true, false);
+  press('R', true, true, false);
+  EXPECT_EQ(window_->settings().rowColourMode, 2000);
+  // C, X, L, R and C, L, Alt+R do nothing.
+  for (const WORD key : {'C', 'X', 'L', 'R'}) press(key, true, true, false);
+  press('C', true, true, false);
+  press('L', true, true, false);
+  press('R', true, true, true);
+  EXPECT_EQ(window_->settings().rowColourMode, 2000);
+  for (const WORD key : {'C', 'L', 'R'}) press(key, true, true, false);
+  EXPECT_EQ(window_->settings().rowColourMode, 0);
+  press(0, false, false, false);
+}
+
+TEST_F(MainWindowTest, PlacementAndColumnsAreSavedAtExitAndRestored) {
+  start("placement.cfg");
+  SetWindowPos(window_->handle(), nullptr, 40, 50, 700, 520, SWP_NOZORDER);
+  SendMessageW(window_->listControl(), LVM_SETCOLUMNWIDTH, 2, 222);
+  SendMessageW(window_->handle(), WM_COMMAND, IDM_GRID_LINES, 0);
+  clickHeader(*window_, 2);
+  stop();
+
+  std::ifstream file(configuration_);
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("[General]"), std::string::npos);
+  EXPECT_NE(text.find("ShowGridLines=1"), std::string::npos);
+  EXPECT_NE(text.find("WinPos=2C 00 00 00"), std::string::npos);
+  EXPECT_NE(text.find("Sort=2\n"), std::string::npos) << text;
+  EXPECT_LT(text.find("ShowGridLines"), text.find("WinPos"));
+
+  start("placement.cfg");
+  RECT box{};
+  GetWindowRect(window_->handle(), &box);
+  EXPECT_EQ(box.left, 40);
+  EXPECT_EQ(box.top, 50);
+  EXPECT_EQ(box.right - box.left, 700);
+  EXPECT_EQ(box.bottom - box.top, 520);
+  EXPECT_EQ(SendMessageW(window_->listControl(), LVM_GETCOLUMNWIDTH, 2, 0), 222);
+  EXPECT_EQ(window_->list().primarySortKey().value, 2u);
+  EXPECT_TRUE(menuChecked(window_->handle(), IDM_GRID_LINES));
+}
+
+TEST(MainWindowParts, StatusLinkAndReportPath) {
+  EXPECT_FALSE(statusLinkLabel().empty());
+  EXPECT_EQ(statusLinkAddress().rfind(L"https://", 0), 0u);
+  TempFolder folder;
+  const std::wstring programFolder = folder.path().wstring();
+  EXPECT_EQ(reportFilePath(programFolder, L"C:\\temp\\"), programFolder + L"\\report.html");
+  EXPECT_EQ(reportFilePath(L"Q:\\no such folder", L"C:\\temp\\"), L"C:\\temp\\report.html");
+  // A folder whose path leaves no room for the name gives no report path.
+  EXPECT_EQ(reportFilePath(L"Q:\\missing", L"C:\\" + std::wstring(248, L'x')), L"");
+}
+
+TEST(MainWindowParts, SavedPositionsOffTheScreenOrTooSmallAreNotApplied) {
+  const ScreenArea screen{0, 0, 1280, 1024};
+  struct Case {
+    RECT normal;
+    UINT show;
+    bool applied;
+  } const cases[] = {
+      {{100, 100, 740, 580}, 1, true},
+      {{100, 100, 740, 580}, 2, true},   // saved while minimised: put back as a normal window
+      {{100, 100, 740, 580}, 0, false},  // nothing was read
+      {{-900, 100, 5, 580}, 1, false},   // right edge at the screen's left edge + 5
+      {{100, 100, 120, 580}, 1, false},  // 20 pixels wide
+      {{100, 100, 740, 120}, 1, false},
+      {{1265, 100, 1900, 580}, 1, false},
+      {{100, 1010, 740, 1500}, 1, false},
+      {{100, -10, 740, 580}, 1, true},
+      {{100, -11, 740, 580}, 1, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(placementFits(c.normal, c.show, screen), c.applied)
+        << c.normal.left << "," << c.normal.top << "," << c.normal.right << "," << c.normal.bottom << " show " << c.show;
+}
+
+}  // namespace
+}  // namespace korvane::window
