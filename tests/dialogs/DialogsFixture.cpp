@@ -220,7 +220,7 @@ std::vector<HWND> visibleChildren(HWND parent, const wchar_t* className) {
   for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
     wchar_t name[32] = {};
     GetClassNameW(child, name, 32);
-    if (IsWindowVisible(child) && lstrcmpiW(name, className) == 0) found.push_back(child);
+    if ((GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE) && lstrcmpiW(name, className) == 0) found.push_back(child);
   }
   std::stable_sort(found.begin(), found.end(), [](HWND a, HWND b) { return rectInParent(a).top < rectInParent(b).top; });
   return found;

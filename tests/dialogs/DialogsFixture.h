@@ -126,7 +126,7 @@ std::wstring itemText(HWND dialog, int id);
 void click(HWND dialog, int id);
 // Rectangle of a window in its parent's client coordinates.
 RECT rectInParent(HWND window);
-// Visible children of `parent` of window class `className`, top to bottom.
+// Children of `parent` with the visible style of window class `className`, top to bottom.
 std::vector<HWND> visibleChildren(HWND parent, const wchar_t* className);
 
 // Texts of the items of a column-settings list, top to bottom, and their check boxes.
