@@ -7,6 +7,7 @@
 #include <commctrl.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -308,6 +309,52 @@ TEST_F(MainWindowTest, PlacementAndColumnsAreSavedAtExitAndRestored) {
   EXPECT_EQ(SendMessageW(window_->listControl(), LVM_GETCOLUMNWIDTH, 2, 0), 222);
   EXPECT_EQ(window_->list().primarySortKey().value, 2u);
   EXPECT_TRUE(menuChecked(window_->handle(), IDM_GRID_LINES));
+}
+
+// The window's pixels as a 24-bit BMP file.
+bool saveScreenshot(HWND window, const fs::path& file) {
+  RECT box{};
+  GetWindowRect(window, &box);
+  const int width = box.right - box.left, height = box.bottom - box.top;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+  const HGDIOBJ previous = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, box.left, box.top, SRCCOPY);
+  SelectObject(memory, previous);
+  BITMAPINFOHEADER header{sizeof header, width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  const int stride = (width * 3 + 3) & ~3;
+  std::vector<char> pixels(static_cast<std::size_t>(stride) * height);
+  GetDIBits(memory, bitmap, 0, height, pixels.data(), reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  BITMAPFILEHEADER fileHeader{};
+  fileHeader.bfType = 0x4D42;
+  fileHeader.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+  fileHeader.bfSize = fileHeader.bfOffBits + static_cast<DWORD>(pixels.size());
+  std::ofstream out(file, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(&fileHeader), sizeof fileHeader);
+  out.write(reinterpret_cast<const char*>(&header), sizeof header);
+  out.write(pixels.data(), static_cast<std::streamsize>(pixels.size()));
+  return static_cast<bool>(out);
+}
+
+// A picture of the main window over the demonstration installation, kept with the test output
+// (main-window.bmp in the test's working folder) for the record and the README.
+TEST_F(MainWindowTest, ScreenshotOfTheMainWindow) {
+  start("screenshot.cfg");
+  SetWindowPos(window_->handle(), HWND_TOP, 0, 0, 960, 600, 0);
+  SetForegroundWindow(window_->handle());
+  SendMessageW(window_->handle(), WM_COMMAND, IDM_GRID_LINES, 0);
+  SendMessageW(window_->handle(), WM_COMMAND, IDM_AUTO_SIZE_COLUMNS, 0);
+  selectItems({2});
+  window_->list().focus();
+  pump(*loop_, 400);
+  const fs::path file = fs::current_path() / "main-window.bmp";
+  ASSERT_TRUE(saveScreenshot(window_->handle(), file));
+  EXPECT_GT(fs::file_size(file), 960u * 600u);
+  std::printf("screenshot: %s\n", file.string().c_str());
 }
 
 TEST(MainWindowParts, StatusLinkAndReportPath) {
