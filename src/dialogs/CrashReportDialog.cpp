@@ -160,6 +160,24 @@ std::uintptr_t instructionPointer(const CONTEXT& c) { return c.Eip; }
 #error "the crash report knows the x86 and x86-64 registers only"
 #endif
 
+// Whether every byte of the range lies in committed memory that may be read. Some systems'
+// ReadProcessMemory on the own process reads pages that allow no access, and a guard page
+// must not be touched.
+bool isReadable(std::uintptr_t address, std::size_t size) {
+  if (address + size < address) return false;
+  const std::uintptr_t end = address + size;
+  while (address < end) {
+    MEMORY_BASIC_INFORMATION region{};
+    if (VirtualQuery(reinterpret_cast<const void*>(address), &region, sizeof(region)) == 0) return false;
+    const DWORD protect = region.Protect;
+    if (region.State != MEM_COMMIT || (protect & (PAGE_NOACCESS | PAGE_GUARD)) != 0 || protect == 0) return false;
+    const auto regionEnd = reinterpret_cast<std::uintptr_t>(region.BaseAddress) + region.RegionSize;
+    if (regionEnd <= address) return false;
+    address = regionEnd;
+  }
+  return true;
+}
+
 bool gShowing = false;
 int gLastAnswer = 0;
 
@@ -210,6 +228,7 @@ std::wstring hexDump(std::span<const std::uint8_t> bytes, int groupSize) {
 }
 
 std::wstring dumpMemoryAt(std::uintptr_t address, int groupSize) {
+  if (!isReadable(address, kDumpBytes)) return {};
   std::uint8_t bytes[kDumpBytes] = {};
   SIZE_T read = 0;
   if (!ReadProcessMemory(GetCurrentProcess(), reinterpret_cast<const void*>(address), bytes, sizeof(bytes), &read) ||
