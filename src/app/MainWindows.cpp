@@ -14,6 +14,7 @@
 #include "platform/Platform.h"
 #include "platform/win32/Win32Platform.h"
 #include "platform/win32/Win32Text.h"
+#include "dialogs/CrashReportDialog.h"
 #include "ui/Menus.h"
 #include "window/MainWindow.h"
 #include "window/MessageLoop.h"
@@ -79,6 +80,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandText, int) {
       [](korvane::LanguageFileWriter& writer) { korvane::ui::writeResourceTexts(writer, {IDD_CRASH_REPORT}); });
   if (const auto exitCode = korvane::app::runBeforeWindow(line)) return *exitCode;
 
+  korvane::dialogs::installCrashReporter();
   korvane::window::MainWindow window(line);
   if (window.create() == nullptr) return 1;
   ShowWindow(window.handle(), window.initialShowCommand());

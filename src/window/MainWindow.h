@@ -29,6 +29,8 @@ inline constexpr UINT kSelectionChanged = WM_USER + 2;
 inline constexpr UINT kReload = WM_USER + 21;
 inline constexpr UINT kFocusList = WM_USER + 40;
 inline constexpr UINT kQuickFilterChanged = WM_USER + 105;
+// A command in no menu: test builds answer it with a hard fault, for the crash report's tests.
+inline constexpr int kProvokeFaultCommand = 40999;
 
 // The status link's label and address are kept scrambled in the program; each stored byte
 // gives one character, mixed with a key and a value that falls by one per character.
@@ -132,6 +134,7 @@ class MainWindow : public ui::Window {
   Win32ListControl listControl_;
   ShellIconLookup icons_;
   std::unique_ptr<actions::ActionListView> list_;
+  config::QuickFilterSettings quickFilterWorkingCopy_;  // the bar's values
   std::unique_ptr<dialogs::QuickFilterBar> quickFilterBar_;
   std::unique_ptr<dialogs::FindDialog> findDialog_;
 };
