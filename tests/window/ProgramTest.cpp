@@ -1,0 +1,178 @@
+// korvane.exe as a user starts it, watched from another process: it loads the demonstration
+// installation and counts the rows in its status bar, survives a fault through the crash
+// report's Continue, saves its configuration when closed, and ends with status 1 and nothing
+// saved after Terminate Application. (The fault comes from a command that only test builds have.)
+
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "../../res/resource.h"
+#include "DemoImage.h"
+#include "testlib/TestFiles.h"
+#include "window/Controls.h"
+#include "window/MainWindow.h"
+
+namespace korvane::window {
+namespace {
+
+namespace fs = std::filesystem;
+using korvane::testing::TempFolder;
+
+std::uint64_t fileTimeNow() {
+  const auto since1970 =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  return (static_cast<std::uint64_t>(since1970) + 11644473600ULL) * 10000000ULL;
+}
+
+// The program built beside this test: <build>/src/app/korvane.exe.
+fs::path programFile() {
+  wchar_t self[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  return fs::path(self).parent_path().parent_path().parent_path() / "src" / "app" / "korvane.exe";
+}
+
+struct FindContext {
+  DWORD process;
+  HWND found = nullptr;
+  bool wantReport = false;
+};
+
+// The program's main window, or its crash report (the dialog with the report's edit box).
+HWND findWindowOf(DWORD process, bool report) {
+  FindContext context{process, nullptr, report};
+  EnumWindows(
+      [](HWND window, LPARAM parameter) -> BOOL {
+        auto* context = reinterpret_cast<FindContext*>(parameter);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner != context->process || !IsWindowVisible(window)) return TRUE;
+        wchar_t className[64] = {};
+        GetClassNameW(window, className, 64);
+        const bool isReport = GetDlgItem(window, IDC_CRASH_REPORT) != nullptr && GetDlgItem(window, IDC_CRASH_COPY) != nullptr;
+        if ((context->wantReport && isReport) || (!context->wantReport && wcscmp(className, L"Korvane") == 0)) {
+          context->found = window;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&context));
+  return context.found;
+}
+
+template <typename Condition>
+bool waitFor(Condition condition, int milliseconds) {
+  const DWORD end = GetTickCount() + static_cast<DWORD>(milliseconds);
+  while (static_cast<LONG>(GetTickCount() - end) < 0) {
+    if (condition()) return true;
+    Sleep(50);
+  }
+  return condition();
+}
+
+// A control's text in another process (WM_GETTEXT is carried across by the system).
+std::wstring windowText(HWND window) {
+  wchar_t text[8192] = {};
+  DWORD_PTR result = 0;
+  SendMessageTimeoutW(window, WM_GETTEXT, 8192, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, &result);
+  return text;
+}
+
+// The status bar's first part in another process: the text is fetched into the program's
+// own memory and read from there.
+std::wstring statusText(HANDLE process, HWND statusBar) {
+  void* remote = VirtualAllocEx(process, nullptr, 1024, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  if (remote == nullptr) return L"<no memory>";
+  DWORD_PTR result = 0;
+  SendMessageTimeoutW(statusBar, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(remote), SMTO_ABORTIFHUNG, 5000, &result);
+  wchar_t text[512] = {};
+  SIZE_T read = 0;
+  ReadProcessMemory(process, remote, text, sizeof text - sizeof(wchar_t), &read);
+  VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  return text;
+}
+
+class Program : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(programFile())) GTEST_SKIP() << "no program at " << programFile().string();
+    demo::writeDemoImage(folder_.path() / "installation", fileTimeNow());
+    configuration_ = folder_.path() / "korvane.cfg";
+  }
+  void TearDown() override {
+    if (process_.hProcess != nullptr) {
+      if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process_.hProcess, 99);
+      CloseHandle(process_.hProcess);
+      CloseHandle(process_.hThread);
+    }
+  }
+
+  // Starts the program and waits until its list is loaded.
+  void start() {
+    std::wstring line = L"\"" + programFile().wstring() + L"\" /source \"" + (folder_.path() / "installation").wstring() +
+                        L"\" /cfg \"" + configuration_.wstring() + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process_));
+    ASSERT_TRUE(waitFor([&] { return (main_ = findWindowOf(process_.dwProcessId, false)) != nullptr; }, 30000));
+    statusBar_ = GetDlgItem(main_, kStatusBarId);
+    ASSERT_TRUE(waitFor([&] { return statusText(process_.hProcess, statusBar_) == L"131 item(s)"; }, 30000))
+        << "status: " << std::string(statusText(process_.hProcess, statusBar_).size(), '?');
+  }
+
+  // Provokes a fault in the program and answers its crash report with `button`; answers the
+  // report's text.
+  std::wstring faultAndAnswer(int button) {
+    PostMessageW(main_, WM_COMMAND, kProvokeFaultCommand, 0);
+    HWND report = nullptr;
+    if (!waitFor([&] { return (report = findWindowOf(process_.dwProcessId, true)) != nullptr; }, 20000)) return L"";
+    const std::wstring text = windowText(GetDlgItem(report, IDC_CRASH_REPORT));
+    PostMessageW(report, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+    return text;
+  }
+
+  DWORD exitCode(int milliseconds) {
+    if (WaitForSingleObject(process_.hProcess, static_cast<DWORD>(milliseconds)) != WAIT_OBJECT_0) return 999;
+    DWORD code = 0;
+    GetExitCodeProcess(process_.hProcess, &code);
+    return code;
+  }
+
+  TempFolder folder_;
+  fs::path configuration_;
+  PROCESS_INFORMATION process_{};
+  HWND main_ = nullptr;
+  HWND statusBar_ = nullptr;
+};
+
+TEST_F(Program, ContinuesAfterAFaultAndSavesItsConfigurationWhenClosed) {
+  start();
+  const std::wstring report = faultAndAnswer(IDOK);
+  EXPECT_EQ(report.rfind(L"Exception C0000005 at address ", 0), 0u);
+  EXPECT_NE(report.find(L"korvane.exe"), std::wstring::npos);
+  // Still answering, with its rows.
+  DWORD_PTR result = 0;
+  EXPECT_NE(SendMessageTimeoutW(main_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result), 0);
+  EXPECT_EQ(statusText(process_.hProcess, statusBar_), L"131 item(s)");
+
+  PostMessageW(main_, WM_CLOSE, 0, 0);
+  EXPECT_EQ(exitCode(20000), 0u);
+  ASSERT_TRUE(fs::exists(configuration_));
+  wchar_t placement[256] = {};
+  GetPrivateProfileStringW(L"General", L"WinPos", L"", placement, 256, configuration_.wstring().c_str());
+  EXPECT_EQ(std::wstring(placement).rfind(L"2C 00 00 00", 0), 0u);
+}
+
+TEST_F(Program, TerminateApplicationEndsWithStatusOneAndSavesNothing) {
+  start();
+  EXPECT_FALSE(faultAndAnswer(IDCANCEL).empty());
+  EXPECT_EQ(exitCode(20000), 1u);
+  EXPECT_FALSE(fs::exists(configuration_));
+}
+
+}  // namespace
+}  // namespace korvane::window
