@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
+#include <commdlg.h>
 
 #include <chrono>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "../../res/resource.h"
 #include "DemoImage.h"
 #include "app/OfflineMode.h"
+#include "support/StringOps.h"
 #include "testlib/TestFiles.h"
 #include "window/MainWindow.h"
 #include "window/MessageLoop.h"
@@ -309,6 +311,131 @@ TEST_F(MainWindowTest, PlacementAndColumnsAreSavedAtExitAndRestored) {
   EXPECT_EQ(SendMessageW(window_->listControl(), LVM_GETCOLUMNWIDTH, 2, 0), 222);
   EXPECT_EQ(window_->list().primarySortKey().value, 2u);
   EXPECT_TRUE(menuChecked(window_->handle(), IDM_GRID_LINES));
+}
+
+TEST_F(MainWindowTest, TheQuickFilterBarFiltersAfterAPauseAndMakesRoomForItself) {
+  start("filter.cfg");
+  const HWND main = window_->handle(), list = window_->listControl();
+  const auto listTop = [&] {
+    RECT box{};
+    GetWindowRect(list, &box);
+    MapWindowPoints(nullptr, main, reinterpret_cast<POINT*>(&box), 2);
+    return static_cast<int>(box.top);
+  };
+  RECT toolbarBox{};
+  GetWindowRect(window_->toolbar(), &toolbarBox);
+  const int toolbarBand = toolbarBox.bottom - toolbarBox.top + 1;
+  EXPECT_EQ(listTop(), toolbarBand);
+  ASSERT_NE(window_->quickFilterBarWindow(), nullptr);
+  EXPECT_FALSE(IsWindowVisible(window_->quickFilterBarWindow()));
+
+  SendMessageW(main, WM_COMMAND, IDM_QUICK_FILTER, 0);
+  const HWND bar = window_->quickFilterBarWindow();
+  EXPECT_TRUE(IsWindowVisible(bar));
+  EXPECT_TRUE(menuChecked(main, IDM_QUICK_FILTER));
+  RECT group{};
+  GetWindowRect(GetDlgItem(bar, IDC_QUICK_FILTER_GROUP), &group);
+  MapWindowPoints(nullptr, bar, reinterpret_cast<POINT*>(&group), 2);
+  EXPECT_EQ(listTop(), toolbarBand + group.bottom + 6);
+  EXPECT_EQ(GetFocus(), GetDlgItem(bar, IDC_QUICK_FILTER_TEXT));
+
+  // Rows holding the text in any cell, counted from the list's own texts.
+  const auto rowsContaining = [&](const std::u16string& text) {
+    actions::ActionListView& rows = window_->list();
+    int count = 0;
+    std::u16string scratch;
+    for (int r = 0; r < rows.rowCount(); ++r)
+      for (int c = 0; c < rows.columnCount(); ++c) {
+        const std::u16string_view cell = rows.getText(rows.row(r), c, scratch);
+        if (findTextNoCase(cell, text) >= 0) {
+          ++count;
+          break;
+        }
+      }
+    return count;
+  };
+  const int screens = rowsContaining(u"blue screen");
+  ASSERT_GT(screens, 0);
+  SetDlgItemTextW(bar, IDC_QUICK_FILTER_TEXT, L"blue screen");
+  pump(*loop_, 100);
+  EXPECT_EQ(window_->list().itemCount(), 131);  // not before half a second of quiet
+  pump(*loop_, 700);
+  EXPECT_EQ(window_->list().itemCount(), screens);
+  EXPECT_EQ(statusText(window_->statusBar()), std::to_wstring(screens) + L" item(s)");
+  EXPECT_EQ(cellText(list, 0, 1), L"Blue Screen");
+
+  // Hide the matching rows instead.
+  const HWND showHide = GetDlgItem(bar, IDC_QUICK_FILTER_SHOW);
+  for (int i = 0; i < SendMessageW(showHide, CB_GETCOUNT, 0, 0); ++i)
+    if (SendMessageW(showHide, CB_GETITEMDATA, i, 0) == 2) SendMessageW(showHide, CB_SETCURSEL, i, 0);
+  SendMessageW(bar, WM_COMMAND, MAKEWPARAM(IDC_QUICK_FILTER_SHOW, CBN_SELCHANGE), reinterpret_cast<LPARAM>(showHide));
+  pump(*loop_, 800);
+  EXPECT_EQ(window_->list().itemCount(), 131 - screens);
+
+  // Nothing left: the commands that need items are off.
+  SetDlgItemTextW(bar, IDC_QUICK_FILTER_TEXT, L"");
+  pump(*loop_, 800);
+  EXPECT_EQ(window_->list().itemCount(), 131);  // an empty text shows every row
+  for (int i = 0; i < SendMessageW(showHide, CB_GETCOUNT, 0, 0); ++i)
+    if (SendMessageW(showHide, CB_GETITEMDATA, i, 0) == 1) SendMessageW(showHide, CB_SETCURSEL, i, 0);
+  SendMessageW(bar, WM_COMMAND, MAKEWPARAM(IDC_QUICK_FILTER_SHOW, CBN_SELCHANGE), reinterpret_cast<LPARAM>(showHide));
+  SetDlgItemTextW(bar, IDC_QUICK_FILTER_TEXT, L"no row holds this text");
+  pump(*loop_, 800);
+  EXPECT_EQ(window_->list().itemCount(), 0);
+  SendMessageW(main, kReload, 0, 0);  // a reload keeps filtering, and refreshes the menu states
+  EXPECT_EQ(window_->list().itemCount(), 0);
+  EXPECT_FALSE(menuEnabled(main, IDM_FIND));
+  EXPECT_FALSE(buttonEnabled(window_->toolbar(), IDM_FIND));
+  EXPECT_FALSE(menuEnabled(main, IDM_AUTO_SIZE_COLUMNS));
+  EXPECT_FALSE(menuEnabled(main, IDM_HTML_ALL));
+
+  // Off again: every row, the bar hidden, the list back under the toolbar.
+  SendMessageW(main, WM_COMMAND, IDM_QUICK_FILTER, 0);
+  EXPECT_EQ(window_->list().itemCount(), 131);
+  EXPECT_FALSE(IsWindowVisible(bar));
+  EXPECT_EQ(listTop(), toolbarBand);
+  stop();
+  // The bar's text was kept for the next run.
+  wchar_t saved[128] = {};
+  GetPrivateProfileStringW(L"General", L"QuickFilterString", L"", saved, 128, configuration_.wstring().c_str());
+  EXPECT_STREQ(saved, L"no row holds this text");
+}
+
+TEST_F(MainWindowTest, FindNextSelectsTheNextMatchingRowAndWraps) {
+  start();
+  const HWND main = window_->handle(), list = window_->listControl();
+  SendMessageW(main, WM_COMMAND, IDM_FIND, 0);
+  pump(*loop_, 100);
+  ASSERT_NE(window_->findDialogWindow(), nullptr);
+  const HWND dialog = window_->findDialogWindow();
+  SendMessageW(main, WM_COMMAND, IDM_FIND, 0);  // open already: no second dialog
+  EXPECT_EQ(window_->findDialogWindow(), dialog);
+
+  wchar_t text[64] = L"Blue Screen";
+  FINDREPLACEW record{};
+  record.lStructSize = sizeof record;
+  record.hwndOwner = main;
+  record.lpstrFindWhat = text;
+  record.wFindWhatLen = 64;
+  const UINT findMessage = RegisterWindowMessageW(L"commdlg_FindReplace");
+  const auto findNext = [&](DWORD direction) {
+    record.Flags = FR_FINDNEXT | direction;
+    SendMessageW(main, findMessage, 0, reinterpret_cast<LPARAM>(&record));
+    return window_->list().firstSelectedItem();
+  };
+  const int first = findNext(FR_DOWN);
+  ASSERT_GE(first, 0);
+  EXPECT_EQ(cellText(list, first, 1), L"Blue Screen");
+  const int second = findNext(FR_DOWN);
+  EXPECT_GT(second, first);
+  EXPECT_EQ(cellText(list, second, 1), L"Blue Screen");
+  EXPECT_EQ(window_->list().selectedCount(), 1);
+  EXPECT_EQ(findNext(0), first);          // up again
+  EXPECT_EQ(findNext(0), second);         // and round from the top to the last match
+  record.Flags = FR_DIALOGTERM;
+  SendMessageW(main, findMessage, 0, reinterpret_cast<LPARAM>(&record));
+  EXPECT_EQ(window_->findDialogWindow(), nullptr);
+  DestroyWindow(dialog);
 }
 
 // The window's pixels as a 24-bit BMP file.
