@@ -109,7 +109,9 @@ TEST(About, TheTranslatorsNameIsShownWithANameAndIsALinkOnlyToAWebAddress) {
     EXPECT_EQ(dialog.translatorIsLink(), c.link);
     EXPECT_EQ(hasVisibleStyle(handle, IDC_ABOUT_TRANSLATION), c.shown);
     EXPECT_EQ(hasVisibleStyle(handle, IDC_ABOUT_TRANSLATOR), c.shown);
-    if (c.shown) EXPECT_EQ(itemText(handle, IDC_ABOUT_TRANSLATOR), std::wstring(c.name.begin(), c.name.end()));
+    if (c.shown) {
+      EXPECT_EQ(itemText(handle, IDC_ABOUT_TRANSLATOR), std::wstring(c.name.begin(), c.name.end()));
+    }
     EXPECT_EQ(usesLinkFont(handle, IDC_ABOUT_TRANSLATOR), c.link);
     EXPECT_EQ(colouringOf(handle, IDC_ABOUT_TRANSLATOR).dark, c.link);
 
