@@ -36,22 +36,34 @@ std::u16string sectionName(const char* prefix, int number) {
   return std::u16string(name.begin(), name.end());
 }
 
+BOOL CALLBACK collectResourceNumber(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR context) {
+  if (IS_INTRESOURCE(name))
+    reinterpret_cast<std::vector<int>*>(context)->push_back(static_cast<int>(reinterpret_cast<ULONG_PTR>(name)));
+  return TRUE;
+}
+
 // The resource numbers of one resource type, ascending.
 std::vector<int> resourceNumbers(LPCWSTR type) {
   std::vector<int> numbers;
-  EnumResourceNamesW(
-      GetModuleHandleW(nullptr), type,
-      [](HMODULE, LPCWSTR, LPWSTR name, LONG_PTR context) -> BOOL {
-        if (IS_INTRESOURCE(name))
-          reinterpret_cast<std::vector<int>*>(context)->push_back(static_cast<int>(reinterpret_cast<ULONG_PTR>(name)));
-        return TRUE;
-      },
-      reinterpret_cast<LONG_PTR>(&numbers));
+  EnumResourceNamesW(GetModuleHandleW(nullptr), type, collectResourceNumber, reinterpret_cast<LONG_PTR>(&numbers));
   std::sort(numbers.begin(), numbers.end());
   return numbers;
 }
 
 INT_PTR CALLBACK inertDialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+// One control of a dialog: its text under its number, unless it is a date picker.
+BOOL CALLBACK writeControlText(HWND child, LPARAM parameter) {
+  auto* writer = reinterpret_cast<LanguageFileWriter*>(parameter);
+  const int id = GetDlgCtrlID(child);
+  wchar_t childText[4096] = {}, className[64] = {};
+  GetClassNameW(child, className, 64);
+  if (id > 0 && GetWindowTextW(child, childText, 4096) > 0 && lstrcmpiW(className, L"sysdatetimepick32") != 0) {
+    const std::string key = std::to_string(id);
+    writer->writeKeyIfMissing(std::u16string(key.begin(), key.end()), toU16(childText));
+  }
+  return TRUE;
+}
 
 void writeDialogTexts(LanguageFileWriter& writer, int number) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -62,23 +74,7 @@ void writeDialogTexts(LanguageFileWriter& writer, int number) {
   writer.selectSection(sectionName("dialog_", number));
   wchar_t text[4096] = {};
   if (GetWindowTextW(dialog, text, 4096) > 0) writer.writeKeyIfMissing(u"caption", toU16(text));
-  struct Context {
-    LanguageFileWriter* writer;
-  } context{&writer};
-  EnumChildWindows(
-      dialog,
-      [](HWND child, LPARAM parameter) -> BOOL {
-        auto* state = reinterpret_cast<Context*>(parameter);
-        const int id = GetDlgCtrlID(child);
-        wchar_t childText[4096] = {}, className[64] = {};
-        GetClassNameW(child, className, 64);
-        if (id > 0 && GetWindowTextW(child, childText, 4096) > 0 && lstrcmpiW(className, L"sysdatetimepick32") != 0) {
-          const std::string key = std::to_string(id);
-          state->writer->writeKeyIfMissing(std::u16string(key.begin(), key.end()), toU16(childText));
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&context));
+  EnumChildWindows(dialog, writeControlText, reinterpret_cast<LPARAM>(&writer));
   DestroyWindow(dialog);
 }
 

@@ -13,6 +13,7 @@
 #include "support/Localisation.h"
 #include "support/Paths.h"
 #include "ui/Menus.h"
+#include "ui/ScrambledText.h"
 #include "ui/WindowHelpers.h"
 
 #ifndef LVFI_SUBSTRING
@@ -22,40 +23,9 @@
 namespace korvane::window {
 namespace {
 
-// ---- The status link, scrambled ----------------------------------------------------------------
-
-constexpr unsigned char kScrambleKey = 0x5A;
-constexpr unsigned char kScrambleStart = 0xC3;
-
-template <std::size_t N>
-struct Scrambled {
-  std::array<unsigned char, N> bytes{};
-};
-
-template <std::size_t N>
-constexpr Scrambled<N> scramble(const char (&text)[N]) {
-  Scrambled<N> result;
-  for (std::size_t i = 0; i + 1 < N; ++i)
-    result.bytes[i] = static_cast<unsigned char>(text[i] ^ kScrambleKey ^ static_cast<unsigned char>(kScrambleStart - i));
-  return result;
-}
-
-template <std::size_t N>
-constexpr bool scrambledWithoutZero(const Scrambled<N>& text) {
-  for (std::size_t i = 0; i + 1 < N; ++i)
-    if (text.bytes[i] == 0) return false;
-  return true;
-}
-
-constexpr auto kLinkLabel = scramble("Korvane - timeline of user actions");
-constexpr auto kLinkAddress = scramble("https://korvane.example/");
-static_assert(scrambledWithoutZero(kLinkLabel) && scrambledWithoutZero(kLinkAddress),
-              "a scrambled character must not end the text early");
-
-const std::wstring& wide(const std::u16string& text, std::wstring& out) {
-  out.assign(text.begin(), text.end());
-  return out;
-}
+// The status link's label and address, scrambled while compiling.
+constexpr auto kLinkLabel = ui::scramble("Korvane - timeline of user actions");
+constexpr auto kLinkAddress = ui::scramble("https://korvane.example/");
 
 std::wstring toWide(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
 
@@ -63,15 +33,8 @@ bool shiftDown() { return GetKeyState(VK_SHIFT) < 0; }
 
 }  // namespace
 
-std::wstring unscrambleText(const unsigned char* stored) {
-  std::wstring text;
-  for (std::size_t i = 0; stored[i] != 0; ++i)
-    text.push_back(static_cast<wchar_t>(stored[i] ^ kScrambleKey ^ static_cast<unsigned char>(kScrambleStart - i)));
-  return text;
-}
-
-std::wstring statusLinkLabel() { return unscrambleText(kLinkLabel.bytes.data()); }
-std::wstring statusLinkAddress() { return unscrambleText(kLinkAddress.bytes.data()); }
+std::wstring statusLinkLabel() { return toWide(ui::unscrambleText(kLinkLabel)); }
+std::wstring statusLinkAddress() { return toWide(ui::unscrambleText(kLinkAddress)); }
 
 std::wstring reportFilePath(const std::wstring& programFolder, const std::wstring& temporaryFolder) {
   std::wstring folder = programFolder;

@@ -32,10 +32,7 @@ inline constexpr UINT kQuickFilterChanged = WM_USER + 105;
 // A command in no menu: test builds answer it with a hard fault, for the crash report's tests.
 inline constexpr int kProvokeFaultCommand = 40999;
 
-// The status link's label and address are kept scrambled in the program; each stored byte
-// gives one character, mixed with a key and a value that falls by one per character.
-std::wstring unscrambleText(const unsigned char* stored);
-// The label and the address of the status link.
+// The label and the address of the status link (kept scrambled in the program).
 std::wstring statusLinkLabel();
 std::wstring statusLinkAddress();
 

@@ -42,25 +42,25 @@ struct FindContext {
   bool wantReport = false;
 };
 
+BOOL CALLBACK matchProgramWindow(HWND window, LPARAM parameter) {
+  auto* context = reinterpret_cast<FindContext*>(parameter);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner != context->process || !IsWindowVisible(window)) return TRUE;
+  wchar_t className[64] = {};
+  GetClassNameW(window, className, 64);
+  const bool isReport = GetDlgItem(window, IDC_CRASH_REPORT) != nullptr && GetDlgItem(window, IDC_CRASH_COPY) != nullptr;
+  if ((context->wantReport && isReport) || (!context->wantReport && wcscmp(className, L"Korvane") == 0)) {
+    context->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
 // The program's main window, or its crash report (the dialog with the report's edit box).
 HWND findWindowOf(DWORD process, bool report) {
   FindContext context{process, nullptr, report};
-  EnumWindows(
-      [](HWND window, LPARAM parameter) -> BOOL {
-        auto* context = reinterpret_cast<FindContext*>(parameter);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        if (owner != context->process || !IsWindowVisible(window)) return TRUE;
-        wchar_t className[64] = {};
-        GetClassNameW(window, className, 64);
-        const bool isReport = GetDlgItem(window, IDC_CRASH_REPORT) != nullptr && GetDlgItem(window, IDC_CRASH_COPY) != nullptr;
-        if ((context->wantReport && isReport) || (!context->wantReport && wcscmp(className, L"Korvane") == 0)) {
-          context->found = window;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&context));
+  EnumWindows(matchProgramWindow, reinterpret_cast<LPARAM>(&context));
   return context.found;
 }
 
@@ -172,6 +172,97 @@ TEST_F(Program, TerminateApplicationEndsWithStatusOneAndSavesNothing) {
   EXPECT_FALSE(faultAndAnswer(IDCANCEL).empty());
   EXPECT_EQ(exitCode(20000), 1u);
   EXPECT_FALSE(fs::exists(configuration_));
+}
+
+// A list view cell in another process: the item record and its text buffer live in the
+// program's memory.
+std::wstring remoteCellText(HANDLE process, HWND list, int item, int column) {
+  constexpr SIZE_T kChars = 1024;
+  auto* remote = static_cast<char*>(VirtualAllocEx(process, nullptr, sizeof(LVITEMW) + kChars * sizeof(wchar_t),
+                                                   MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  if (remote == nullptr) return L"";
+  LVITEMW record{};
+  record.iSubItem = column;
+  record.pszText = reinterpret_cast<wchar_t*>(remote + sizeof(LVITEMW));
+  record.cchTextMax = kChars;
+  WriteProcessMemory(process, remote, &record, sizeof record, nullptr);
+  DWORD_PTR result = 0;
+  SendMessageTimeoutW(list, LVM_GETITEMTEXTW, item, reinterpret_cast<LPARAM>(remote), SMTO_ABORTIFHUNG, 5000, &result);
+  wchar_t text[kChars] = {};
+  ReadProcessMemory(process, remote + sizeof(LVITEMW), text, (kChars - 1) * sizeof(wchar_t), nullptr);
+  VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  return text;
+}
+
+DWORD runAndWait(std::wstring line, const wchar_t* folder = nullptr) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder, &startup, &process)) return 998;
+  DWORD code = 999;
+  if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0) GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  return code;
+}
+
+// The running system: a product registered in the user's Uninstall key (imported with the
+// system's reg tool, as a fixture) shows up as a row of the live list.
+TEST(LiveProgram, ShowsAnInstalledProductFromTheRegistry) {
+  if (!fs::exists(programFile())) GTEST_SKIP() << "no program at " << programFile().string();
+  TempFolder folder;
+  const fs::path fixture = folder.write("fixture.reg",
+                                        "Windows Registry Editor Version 5.00\r\n\r\n"
+                                        "[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KorvaneLiveFixture]\r\n"
+                                        "\"DisplayName\"=\"Korvane Live Fixture\"\r\n"
+                                        "\"DisplayIcon\"=\"C:\\\\Fixture\\\\fixture.exe,0\"\r\n");
+  ASSERT_EQ(runAndWait(L"reg import \"" + fixture.wstring() + L"\""), 0u);
+
+  std::wstring line = L"\"" + programFile().wstring() + L"\" /cfg \"" + (folder.path() / "live.cfg").wstring() + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
+  HWND main = nullptr;
+  bool found = false;
+  if (waitFor([&] { return (main = findWindowOf(process.dwProcessId, false)) != nullptr; }, 30000)) {
+    const HWND statusBar = GetDlgItem(main, kStatusBarId);
+    const HWND list = GetDlgItem(main, kListId);
+    waitFor([&] { return statusText(process.hProcess, statusBar).find(L"item(s)") != std::wstring::npos; }, 60000);
+    const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int item = 0; item < count && !found; ++item)
+      found = remoteCellText(process.hProcess, list, item, 1) == L"Software Installation" &&
+              remoteCellText(process.hProcess, list, item, 3) == L"C:\\Fixture\\fixture.exe";
+    PostMessageW(main, WM_CLOSE, 0, 0);
+  }
+  if (WaitForSingleObject(process.hProcess, 20000) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 99);
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  runAndWait(L"reg delete \"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KorvaneLiveFixture\" /f");
+  ASSERT_NE(main, nullptr);
+  EXPECT_TRUE(found);
+}
+
+// "/savelangfile" writes the language template beside the program: menus, dialogs but the
+// crash report, and the string table; no window opens.
+TEST(LiveProgram, WritesTheLanguageTemplate) {
+  if (!fs::exists(programFile())) GTEST_SKIP() << "no program at " << programFile().string();
+  TempFolder folder;
+  const fs::path copy = folder.path() / "korvane.exe";
+  fs::copy_file(programFile(), copy);
+  ASSERT_EQ(runAndWait(L"\"" + copy.wstring() + L"\" /savelangfile"), 0u);
+  const std::wstring file = (folder.path() / "korvane_lng.ini").wstring();
+  const auto value = [&](const wchar_t* section, const wchar_t* key) {
+    wchar_t text[256] = {};
+    GetPrivateProfileStringW(section, key, L"<missing>", text, 256, file.c_str());
+    return std::wstring(text);
+  };
+  EXPECT_EQ(value(L"menu_102", L"40014"), L"&Find");
+  EXPECT_EQ(value(L"menu_104", L"40004"), L"&Refresh");
+  EXPECT_EQ(value(L"dialog_105", L"caption"), L"Properties");
+  EXPECT_EQ(value(L"dialog_107", L"caption"), L"<missing>");
+  EXPECT_EQ(value(L"strings", L"4"), L"%d item(s)");
+  EXPECT_EQ(value(L"general", L"RTL"), L"0");
 }
 
 }  // namespace
