@@ -308,3 +308,68 @@ TEST_F(RowCommands, ClipboardFromFileTakesWholeCharactersAndReportsAMissingFile)
 
 }  // namespace
 }  // namespace korvane::commands::testing
+
+namespace korvane::commands::testing {
+namespace {
+
+// The save dialog itself, driven as a user would: it offers the seven types, opens on the
+// remembered one, and its choice decides the format whatever the typed name's extension.
+TEST_F(RowCommands, SaveDialogOffersTheTypesAndRemembersTheChoice) {
+  constexpr int kFileName = 0x47C, kFileType = 0x470;  // cmb13, cmb1 of the system's dialog
+  struct Seen {
+    LRESULT types = -1, current = -1;
+    std::wstring fourth;
+  };
+  const auto answer = [](Seen& seen, int chooseType, const std::wstring& path) {
+    return [&seen, chooseType, path](HWND dialog) {
+      Sleep(200);  // let the dialog finish its own set-up
+      seen.types = SendDlgItemMessageW(dialog, kFileType, CB_GETCOUNT, 0, 0);
+      seen.current = SendDlgItemMessageW(dialog, kFileType, CB_GETCURSEL, 0, 0);
+      wchar_t text[256] = {};
+      if (SendDlgItemMessageW(dialog, kFileType, CB_GETLBTEXTLEN, 3, 0) < 255)
+        SendDlgItemMessageW(dialog, kFileType, CB_GETLBTEXT, 3, reinterpret_cast<LPARAM>(text));
+      seen.fourth = text;
+      if (path.empty()) {
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        return;
+      }
+      const HWND types = GetDlgItem(dialog, kFileType);
+      // As the keyboard would: each Down moves the choice by one and tells the dialog.
+      for (int step = static_cast<int>(seen.current) + 1; step < chooseType; ++step)
+        SendMessageW(types, WM_KEYDOWN, VK_DOWN, 0);
+      SetDlgItemTextW(dialog, kFileName, path.c_str());
+      PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      // A dialog that did not take the name would wait forever: cancel it after a while.
+      for (int wait = 0; wait < 100 && IsWindow(dialog); ++wait) Sleep(50);
+      if (IsWindow(dialog)) PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    };
+  };
+
+  select({omega, quoted});
+  settings.saveFilterIndex = 0;
+  const std::wstring path = tempPath(L"typed.txt");
+  Seen first;
+  ModalResponder dialog(L"Select a filename to save", answer(first, 4, path));
+  saveSelectedItems(owner, *list, settings);
+  dialog.join();
+  ASSERT_TRUE(dialog.found());
+  EXPECT_EQ(first.types, 7);
+  EXPECT_EQ(first.current, 0);  // no remembered type: the first
+  EXPECT_EQ(first.fourth, L"Comma Delimited Text File (*.csv)");
+  EXPECT_EQ(settings.saveFilterIndex, 4);
+  const auto bytes = readFileBytes(path);
+  ASSERT_TRUE(bytes.has_value());
+  EXPECT_EQ(bytes->rfind("Action Time,Description,", 0), 0u);  // comma-delimited ANSI, in a .txt
+
+  // The next dialog opens on the remembered type; cancelling it changes and writes nothing.
+  Seen second;
+  ModalResponder cancelled(L"Select a filename to save", answer(second, 0, L""));
+  saveSelectedItems(owner, *list, settings);
+  cancelled.join();
+  ASSERT_TRUE(cancelled.found());
+  EXPECT_EQ(second.current, 3);
+  EXPECT_EQ(settings.saveFilterIndex, 4);
+}
+
+}  // namespace
+}  // namespace korvane::commands::testing

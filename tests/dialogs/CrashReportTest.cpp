@@ -56,19 +56,19 @@ std::wstring hexText(std::uint64_t value, int digits) {
 constexpr int kPointerDigits = sizeof(void*) * 2;
 
 // The visible crash reports of this process.
+BOOL CALLBACK collectReport(HWND window, LPARAM parameter) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  wchar_t caption[64] = {};
+  GetWindowTextW(window, caption, 64);
+  if (process == GetCurrentProcessId() && IsWindowVisible(window) && std::wstring(caption) == L"Exception !")
+    reinterpret_cast<std::vector<HWND>*>(parameter)->push_back(window);
+  return TRUE;
+}
+
 std::vector<HWND> openReports() {
   std::vector<HWND> found;
-  EnumWindows(
-      [](HWND window, LPARAM parameter) -> BOOL {
-        DWORD process = 0;
-        GetWindowThreadProcessId(window, &process);
-        wchar_t caption[64] = {};
-        GetWindowTextW(window, caption, 64);
-        if (process == GetCurrentProcessId() && IsWindowVisible(window) && std::wstring(caption) == L"Exception !")
-          reinterpret_cast<std::vector<HWND>*>(parameter)->push_back(window);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
+  EnumWindows(&collectReport, reinterpret_cast<LPARAM>(&found));
   return found;
 }
 
