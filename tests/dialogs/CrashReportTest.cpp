@@ -18,6 +18,7 @@
 
 #include "../../res/resource.h"
 #include "dialogs/CrashReportDialog.h"
+#include "support/Localisation.h"
 #include "ui/FaultGuard.h"
 #include "ui/Window.h"
 
@@ -286,6 +287,35 @@ TEST_F(CrashReport, AThrownExceptionIsReportedWithItsMessage) {
   EXPECT_EQ(text.rfind(L"Exception E0434B56 at address ", 0), 0u) << narrow(text);
   EXPECT_NE(text.find(L"Message: handler failed"), std::wstring::npos);
   EXPECT_EQ(SendMessageW(handle, kMsgAnswer, 0, 0), 42);
+}
+
+// The report reads the same whatever the language file says, and is never mirrored.
+TEST_F(CrashReport, TheReportIsNeitherTranslatedNorMirrored) {
+  wchar_t folder[MAX_PATH + 1] = {};
+  GetTempPathW(MAX_PATH + 1, folder);
+  const std::wstring file = std::wstring(folder) + L"korvane-crash-report-test_lng.ini";
+  WritePrivateProfileStringW(L"general", L"rtl", L"1", file.c_str());
+  WritePrivateProfileStringW(L"dialog_107", L"caption", L"Ausnahme", file.c_str());
+  WritePrivateProfileStringW(L"dialog_107", L"1003", L"Folgender Fehler ist aufgetreten:", file.c_str());
+  localisation().load(std::u16string(file.begin(), file.end()));
+  ASSERT_TRUE(localisation().inUse());
+
+  std::wstring heading, advice;
+  LONG_PTR extendedStyle = -1;
+  ReportDriver driver([&](HWND report) {  // found under its own caption
+    heading = controlText(report, IDC_CRASH_HEADING);
+    advice = controlText(report, IDC_CRASH_ADVICE);
+    extendedStyle = GetWindowLongPtrW(report, GWL_EXSTYLE);
+    PostMessageW(report, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+  SendMessageW(handle, kMsgFault, 0, 0);
+  driver.join();
+  localisation().reset();
+  DeleteFileW(file.c_str());
+  ASSERT_TRUE(driver.found());
+  EXPECT_EQ(heading, L"The following application error has occurred:");
+  EXPECT_EQ(advice.rfind(L"If this problem persists, copy the above exception information", 0), 0u);
+  EXPECT_EQ(extendedStyle & WS_EX_LAYOUTRTL, 0);
 }
 
 // Terminate Application, Esc and the close box all end the process with exit code 1.
