@@ -108,8 +108,17 @@ void setupImageLists(HWND listControl) {
 }
 
 int ShellIconLookup::smallIconIndex(std::u16string_view name, std::uint32_t attributes) {
-  std::u16string key(name);
-  key.push_back(attributes & FILE_ATTRIBUTE_DIRECTORY ? u'\\' : u'\0');
+  // Without the file (SHGFI_USEFILEATTRIBUTES) the shell answers by the extension and the
+  // folder flag alone, so one question per extension is enough, however many rows there are.
+  const bool folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  std::u16string key;
+  if (!folder) {
+    const std::size_t slash = name.find_last_of(u"\\/");
+    const std::size_t dot = name.rfind(u'.');
+    if (dot != std::u16string_view::npos && (slash == std::u16string_view::npos || dot > slash))
+      for (const char16_t c : name.substr(dot)) key.push_back(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
+  }
+  key.push_back(folder ? u'\\' : u'|');
   if (const auto found = known_.find(key); found != known_.end()) return found->second;
   const std::wstring path(name.begin(), name.end());
   SHFILEINFOW info{};

@@ -31,7 +31,7 @@ void fillToolbarTooltip(NMTTDISPINFOW& info, HMENU menuBar);
 void setupImageLists(HWND listControl);
 
 // The system image list's index of a name's small icon, asked of the shell without touching
-// the file (SHGFI_USEFILEATTRIBUTES); answers are remembered per name and attributes.
+// the file (SHGFI_USEFILEATTRIBUTES); answers are remembered per extension and folder flag.
 class ShellIconLookup : public actions::IconLookup {
  public:
   int smallIconIndex(std::u16string_view name, std::uint32_t attributes) override;

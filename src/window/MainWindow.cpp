@@ -100,7 +100,14 @@ void MainWindow::onCreate() {
   list_->setProgressCallback([this](int, std::u16string_view text) {
     const std::wstring shown = toWide(text);
     SendMessageW(statusBar_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(shown.c_str()));
-    UpdateWindow(statusBar_);
+    // The loop is not running while rows are collected: paint the progress now, but at most
+    // ten times a second, so that a million rows do not wait for twenty thousand repaints.
+    static DWORD lastPaint = 0;
+    const DWORD now = GetTickCount();
+    if (now - lastPaint >= 100) {
+      lastPaint = now;
+      UpdateWindow(statusBar_);
+    }
   });
   setupImageLists(control);
 

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 namespace korvane::window {
 
 int Win32ListControl::itemCount() const { return static_cast<int>(SendMessageW(control_, LVM_GETITEMCOUNT, 0, 0)); }
@@ -25,7 +27,16 @@ void Win32ListControl::setItemState(int item, std::uint32_t state, std::uint32_t
 
 void Win32ListControl::ensureVisible(int item) { SendMessageW(control_, LVM_ENSUREVISIBLE, item, FALSE); }
 
-void Win32ListControl::redrawItems(int first, int last) { SendMessageW(control_, LVM_REDRAWITEMS, first, last); }
+void Win32ListControl::redrawItems(int first, int last) {
+  // Only the items on the screen can need painting: a range of a million items would
+  // otherwise be invalidated one item at a time.
+  const int top = static_cast<int>(SendMessageW(control_, LVM_GETTOPINDEX, 0, 0));
+  const int page = static_cast<int>(SendMessageW(control_, LVM_GETCOUNTPERPAGE, 0, 0));
+  first = std::max(first, top);
+  last = std::min(last, top + page + 1);
+  if (first > last) return;
+  SendMessageW(control_, LVM_REDRAWITEMS, first, last);
+}
 
 void Win32ListControl::setRedraw(bool on) { SendMessageW(control_, WM_SETREDRAW, on ? TRUE : FALSE, 0); }
 

@@ -313,6 +313,20 @@ TEST_F(MainWindowTest, PlacementAndColumnsAreSavedAtExitAndRestored) {
   EXPECT_TRUE(menuChecked(window_->handle(), IDM_GRID_LINES));
 }
 
+TEST_F(MainWindowTest, TheEndOfTheSessionSavesOnceAndTheWindowsEndDoesNotSaveAgain) {
+  start("session.cfg");
+  SendMessageW(window_->handle(), WM_COMMAND, IDM_ODD_EVEN_ROWS, 0);
+  SendMessageW(window_->handle(), WM_QUERYENDSESSION, 0, 0);
+  const auto savedFlag = [&] {
+    return GetPrivateProfileIntW(L"General", L"MarkOddEvenRows", -1, configuration_.wstring().c_str());
+  };
+  EXPECT_EQ(savedFlag(), 1);
+  // A change after the save is not written when the window goes.
+  window_->settings().markOddEvenRows = 0;
+  stop();
+  EXPECT_EQ(savedFlag(), 1);
+}
+
 TEST_F(MainWindowTest, TheQuickFilterBarFiltersAfterAPauseAndMakesRoomForItself) {
   start("filter.cfg");
   const HWND main = window_->handle(), list = window_->listControl();
