@@ -118,6 +118,8 @@ int main(int argc, char** argv) {
   timed("filter off: update view (every row sorted)", [&] { list.updateView(); });
   std::printf("%37d shown\n", list.itemCount());
   timed("full sort by description", [&] { list.setSort(listview::SortKey::of(1), true, false); });
+  std::printf("\n");
+  timed("full sort by full path", [&] { list.setSort(listview::SortKey::of(3), true, false); });
   std::printf("\npeak memory %ld MB\n", peakMemoryMb());
   return 0;
 }

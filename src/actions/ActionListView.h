@@ -96,6 +96,9 @@ class ActionListView : public listview::ReportListView, public ActionCollector {
   std::vector<listview::ColumnDefinition> columnTable() const override;
   std::u16string_view getText(const listview::ReportRow& row, int column, std::u16string& scratch) const override;
   int compare(const listview::ReportRow& a, const listview::ReportRow& b, int column) const override;
+  // File name, path, more information and extension are views of the list's string pool and
+  // compare as texts: a sort may fetch them once per row.
+  bool hasStableSortText(int column) const override { return column >= 2 && column <= 5; }
   bool quickFilterInUse() const override { return config::isOn(settings_.useQuickFilter); }
   int rowImage(const listview::ReportRow& row) const override;
   bool isColumnSearchable(int) const override { return true; }

@@ -29,8 +29,10 @@ std::u16string programFolder() {
 }
 
 std::u16string_view fileNamePart(std::u16string_view path) {
-  const auto slash = path.find_last_of(u"\\/");
-  return slash == std::u16string_view::npos ? path : path.substr(slash + 1);
+  // A plain backwards walk: this runs for every row of every filter and sort.
+  for (std::size_t i = path.size(); i > 0; --i)
+    if (path[i - 1] == u'\\' || path[i - 1] == u'/') return path.substr(i);
+  return path;
 }
 
 std::u16string folderPart(std::u16string_view path) {

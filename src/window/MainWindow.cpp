@@ -98,16 +98,16 @@ void MainWindow::onCreate() {
     SendMessageW(control, LVM_INSERTCOLUMNW, column.index, reinterpret_cast<LPARAM>(&record));
   }
   list_->setProgressCallback([this](int, std::u16string_view text) {
+    // The loop is not running while rows are collected, so the progress is painted at once;
+    // but at most ten times a second: under Wine each status bar update costs milliseconds,
+    // and a million rows would wait for twenty thousand of them.
+    static DWORD lastShown = 0;
+    const DWORD now = GetTickCount();
+    if (now - lastShown < 100) return;
+    lastShown = now;
     const std::wstring shown = toWide(text);
     SendMessageW(statusBar_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(shown.c_str()));
-    // The loop is not running while rows are collected: paint the progress now, but at most
-    // ten times a second, so that a million rows do not wait for twenty thousand repaints.
-    static DWORD lastPaint = 0;
-    const DWORD now = GetTickCount();
-    if (now - lastPaint >= 100) {
-      lastPaint = now;
-      UpdateWindow(statusBar_);
-    }
+    UpdateWindow(statusBar_);
   });
   setupImageLists(control);
 
