@@ -41,6 +41,11 @@ std::wstring statusLinkAddress();
 // characters.
 std::wstring reportFilePath(const std::wstring& programFolder, const std::wstring& temporaryFolder);
 
+// What Open Folder In Explorer opens for a row's path: the path itself when it is an existing
+// folder, else the text before its last backslash (empty without one), whether or not the
+// file exists.
+std::wstring folderToOpen(const std::wstring& path);
+
 // Whether a saved normal position is put back: big enough and on the screen.
 struct ScreenArea {
   int left, top, right, bottom;

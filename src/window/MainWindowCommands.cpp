@@ -141,18 +141,19 @@ void MainWindow::showContextMenu() {
   TrackPopupMenu(menu, TPM_RIGHTBUTTON, cursor.x, cursor.y, 0, handle_, nullptr);
 }
 
+std::wstring folderToOpen(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    return path.size() > MAX_PATH - 1 ? path.substr(0, MAX_PATH - 1) : path;
+  const std::size_t slash = path.rfind(L'\\');
+  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+}
+
 void MainWindow::openFolderInExplorer() {
   if (const listview::ReportRow* row = list_->singleSelectedRow()) {
     const std::u16string_view path = rowPath(*list_, *row);
     if (!path.empty()) {
-      std::wstring target = toWide(path);
-      const DWORD attributes = GetFileAttributesW(target.c_str());
-      if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-        const std::size_t slash = target.rfind(L'\\');
-        target = slash == std::wstring::npos ? std::wstring() : target.substr(0, slash);
-      } else if (target.size() > MAX_PATH - 1) {
-        target.resize(MAX_PATH - 1);
-      }
+      const std::wstring target = folderToOpen(toWide(path));
       ShellExecuteW(handle_, L"open", target.c_str(), nullptr, nullptr, SW_SHOW);
     }
   }

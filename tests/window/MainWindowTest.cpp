@@ -509,6 +509,16 @@ TEST(MainWindowParts, StatusLinkAndReportPath) {
   EXPECT_EQ(reportFilePath(L"Q:\\missing", L"C:\\" + std::wstring(248, L'x')), L"");
 }
 
+TEST(MainWindowParts, OpenFolderOpensTheFolderOrTheOneAFileIsIn) {
+  TempFolder folder;
+  folder.write("Reports/q1.txt", std::string("x"));
+  const std::wstring reports = (folder.path() / "Reports").wstring();
+  EXPECT_EQ(folderToOpen(reports), reports);  // an existing folder: itself
+  EXPECT_EQ(folderToOpen(reports + L"\\q1.txt"), reports);  // a file: the folder it is in
+  EXPECT_EQ(folderToOpen(L"Q:\\gone\\deleted.docx"), L"Q:\\gone");  // whether or not it exists
+  EXPECT_EQ(folderToOpen(L"notes.txt"), L"");  // no backslash: the empty text
+}
+
 TEST(MainWindowParts, SavedPositionsOffTheScreenOrTooSmallAreNotApplied) {
   const ScreenArea screen{0, 0, 1280, 1024};
   struct Case {
