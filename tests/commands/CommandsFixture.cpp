@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "platform/win32/Win32Platform.h"
+#include "testlib/DisplayCheck.h"
 
 namespace korvane::commands::testing {
 

@@ -17,9 +17,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "korvane-demo-image: %s is not empty\n", argv[1]);
     return 1;
   }
-  const auto since1970 = std::chrono::duration_cast<std::chrono::seconds>(
-      std::chrono::system_clock::now().time_since_epoch()).count();
-  const std::uint64_t now = (static_cast<std::uint64_t>(since1970) + 11644473600ULL) * 10000000ULL;
+  const std::uint64_t now = korvane::demo::currentFileTime();
   try {
     korvane::demo::writeDemoImage(root, now);
   } catch (const std::exception& e) {

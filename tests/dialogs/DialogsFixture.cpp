@@ -5,24 +5,10 @@
 #include <algorithm>
 
 #include "support/Text.h"
+#include "testlib/DisplayCheck.h"
 
 namespace korvane::dialogs::fixture {
 namespace {
-
-// The dialog tests need windows, so Wine needs a display (Xvfb will do): without one every test
-// is skipped with a clear message instead of failing.
-class DialogsDisplayCheck : public ::testing::Environment {
- public:
-  void SetUp() override {
-    const HWND probe = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                       GetModuleHandleW(nullptr), nullptr);
-    if (probe == nullptr) GTEST_SKIP() << "no window can be created (no display): run under xvfb-run";
-    DestroyWindow(probe);
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&controls);
-  }
-};
-const auto* const gDisplayCheck = ::testing::AddGlobalTestEnvironment(new DialogsDisplayCheck);
 
 class MemoryFile : public platform::OutputFile {
  public:

@@ -12,6 +12,7 @@
 #include "../../res/resource.h"
 #include "support/Localisation.h"
 #include "testlib/TestFiles.h"
+#include "testlib/DisplayCheck.h"
 #include "ui/ChildLayout.h"
 #include "ui/Dialog.h"
 #include "ui/FaultGuard.h"

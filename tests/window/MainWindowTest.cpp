@@ -20,6 +20,7 @@
 #include "app/OfflineMode.h"
 #include "support/StringOps.h"
 #include "testlib/TestFiles.h"
+#include "testlib/DisplayCheck.h"
 #include "window/MainWindow.h"
 #include "window/MessageLoop.h"
 
@@ -28,12 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using korvane::testing::TempFolder;
-
-std::uint64_t fileTimeNow() {
-  const auto since1970 =
-      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-  return (static_cast<std::uint64_t>(since1970) + 11644473600ULL) * 10000000ULL;
-}
 
 std::u16string u16(const fs::path& path) {
   const std::wstring wide = path.wstring();
@@ -101,7 +96,7 @@ class MainWindowTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     folder_ = new TempFolder;
-    demo::writeDemoImage(folder_->path() / "installation", fileTimeNow());
+    demo::writeDemoImage(folder_->path() / "installation", demo::currentFileTime());
   }
   static void TearDownTestSuite() {
     delete folder_;

@@ -23,12 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 using korvane::testing::TempFolder;
 
-std::uint64_t fileTimeNow() {
-  const auto since1970 =
-      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-  return (static_cast<std::uint64_t>(since1970) + 11644473600ULL) * 10000000ULL;
-}
-
 // The program built beside this test: <build>/src/app/korvane.exe.
 fs::path programFile() {
   wchar_t self[MAX_PATH] = {};
@@ -100,7 +94,7 @@ class Program : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!fs::exists(programFile())) GTEST_SKIP() << "no program at " << programFile().string();
-    demo::writeDemoImage(folder_.path() / "installation", fileTimeNow());
+    demo::writeDemoImage(folder_.path() / "installation", demo::currentFileTime());
     configuration_ = folder_.path() / "korvane.cfg";
   }
   void TearDown() override {
