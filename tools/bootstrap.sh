@@ -8,7 +8,7 @@ need=(cmake g++ make ninja-build clang libgtest-dev libgmock-dev libbenchmark-de
       g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine wine32:i386 wine64 xvfb xauth xdotool imagemagick
       7zip xz-utils libxml2-utils
       libevtx-utils libevt-utils libregf-utils reglookup libscca-utils liblnk-utils
-      python3-libevtx python3-libevt python3-libregf python3-libscca python3-liblnk)
+      python3-libevtx python3-libevt python3-libregf python3-libscca python3-liblnk python3-libfwsi)
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
