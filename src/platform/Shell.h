@@ -27,6 +27,13 @@ class Shell {
   virtual bool pathFromIdList(std::span<const std::uint8_t> idList, std::u16string& path) = 0;
   // SHGetSpecialFolderPathW(csidl, no create): false when the folder is unknown.
   virtual bool specialFolderPath(int csidl, std::u16string& path) = 0;
+  // The file-system folder a shell folder identifier ("{374DE290-...}") stands for: a known
+  // folder (SHGetKnownFolderPath), or the target folder registered for a shell extension's
+  // folder (a cloud drive's root). False when it stands for none. The default knows none.
+  virtual bool shellFolderPath(std::u16string_view id, std::u16string& path) {
+    path.clear();
+    return false;
+  }
 };
 
 }  // namespace korvane::platform

@@ -1,15 +1,19 @@
 #include "sources/ShellBags.h"
 
-#include <cstdio>
 #include <vector>
 
+#include "formats/idlist/PathFromIdList.h"
 #include "platform/Platform.h"
+#include "platform/ShellFolderLookup.h"
 #include "sources/RegistryLayer.h"
 #include "support/StringOps.h"
 #include "support/Text.h"
 
 namespace korvane {
 namespace {
+
+using formats::ByteView;
+using formats::idlist::PathWalk;
 
 constexpr std::u16string_view kRoots[] = {
     u"Software\\Microsoft\\Windows\\ShellNoRoam",
@@ -18,6 +22,9 @@ constexpr std::u16string_view kRoots[] = {
 };
 constexpr std::uint32_t kValueDataCapacity = 32768;
 constexpr std::size_t kValueNameCapacity = 255;
+constexpr std::uint32_t kSubkeyNameCapacity = 255;
+// The view settings of the generic folder type; looked at first.
+constexpr std::u16string_view kGenericFolderType = u"{5C4F28B5-F869-4E84-8E60-F11DB97C5CC7}";
 
 bool isDecimalName(std::u16string_view name) {
   if (name.empty()) return false;
@@ -26,21 +33,57 @@ bool isDecimalName(std::u16string_view name) {
   return true;
 }
 
-// Bytes beyond the value's data count as zero.
-std::uint8_t byteAt(std::span<const std::uint8_t> item, std::size_t offset) {
-  return offset < item.size() ? item[offset] : 0;
+// The shell item a node value holds: its bytes up to the item's own size, when that is sane.
+ByteView shellItemOf(const std::vector<std::uint8_t>& data) {
+  const ByteView view(data.data(), data.size());
+  const auto size = view.u16(0);
+  if (size && *size >= 3 && *size <= data.size()) return *view.sub(0, *size);
+  return view;
+}
+
+std::uint32_t modeOf(platform::RegistryKey& key) {
+  std::uint32_t mode = 0;
+  regReadDword(key, u"Mode", mode);
+  return mode;
+}
+
+// The view mode stored for a slot: Explorer keeps one view per folder type under
+// "Bags\<slot>\Shell" (the generic type {5C4F28B5-...}, the key itself on XP and Vista, and
+// one sub-key per other type such as Documents {7D49D726-...}). The first non-zero "Mode" in
+// that order is the folder's view: the generic type, then the key itself, then the other
+// types in the registry's order. Nothing when the slot has no "Shell" key.
+std::optional<std::uint32_t> storedViewMode(platform::RegistryKey& bags, std::uint32_t slot) {
+  RegistryKeyPtr shell;
+  const std::u16string slotText = fromAscii(std::to_string(static_cast<std::int32_t>(slot)));
+  if (regOpenKey(bags, slotText + u"\\Shell", platform::registry_access::read, shell) != 0) return std::nullopt;
+  RegistryKeyPtr generic;
+  if (regOpenKey(*shell, kGenericFolderType, platform::registry_access::read, generic) == 0) {
+    if (const auto mode = modeOf(*generic)) return mode;
+  }
+  if (const auto mode = modeOf(*shell)) return mode;
+  std::u16string name;
+  for (std::uint32_t index = 0; regEnumSubkey(*shell, index, name, kSubkeyNameCapacity) == 0; ++index) {
+    if (equalsNoCase(name, kGenericFolderType)) continue;
+    RegistryKeyPtr type;
+    if (regOpenKey(*shell, name, platform::registry_access::read, type) != 0) continue;
+    if (const auto mode = modeOf(*type)) return mode;
+  }
+  return 0u;
 }
 
 class ShellBagWalker {
  public:
-  ShellBagWalker(ShellBagSink& sink, platform::RegistryKey& bags, const SystemVersion& version)
-      : sink_(sink), bags_(bags), version_(version) {}
+  ShellBagWalker(ShellBagSink& sink, platform::RegistryKey& bags) : sink_(sink), bags_(bags) {}
 
-  void walk(platform::RegistryKey& node, const std::u16string& path) {
-    if (!path.empty()) {
-      std::uint32_t slot = 0;
-      regReadDword(node, u"NodeSlot", slot);
-      report(node, slot, path);
+  // `walk` holds the items from the tree's root down to `node`; the root itself (the desktop) is
+  // not reported.
+  void walk(platform::RegistryKey& node, const PathWalk& walk, bool isRoot) {
+    if (!isRoot) {
+      if (const auto path = walk.path(); path && !path->empty()) {
+        std::uint32_t slot = 0;
+        regReadDword(node, u"NodeSlot", slot);
+        report(node, slot, *path);
+      }
     }
     std::u16string name;
     for (std::uint32_t index = 0; node.enumValue(index, name) == 0; ++index) {
@@ -50,31 +93,25 @@ class ShellBagWalker {
       std::vector<std::uint8_t> data(kValueDataCapacity);
       if (regReadValue(node, name, data.data(), size) != 0) break;
       data.resize(size);
-      const std::u16string itemPath = shellItemPath(data, path, version_);
       RegistryKeyPtr child;
-      if (regOpenKey(node, name, platform::registry_access::read, child) == 0) walk(*child, itemPath);
+      if (regOpenKey(node, name, platform::registry_access::read, child) == 0)
+        this->walk(*child, walk.below(shellItemOf(data)), false);
     }
   }
 
  private:
   void report(platform::RegistryKey& node, std::uint32_t slot, const std::u16string& path) {
-    RegistryKeyPtr view;
-    const std::string number = std::to_string(static_cast<std::int32_t>(slot));
-    const std::u16string slotText = fromAscii(number);
-    if (regOpenKey(bags_, slotText + u"\\shell\\{5C4F28B5-F869-4E84-8E60-F11DB97C5CC7}", platform::registry_access::read,
-                   view) != 0 &&
-        regOpenKey(bags_, slotText + u"\\shell", platform::registry_access::read, view) != 0)
-      return;
+    const auto mode = storedViewMode(bags_, slot);
+    if (!mode) return;
     ShellBagRecord record;
     record.folderPath = bounded(path, kPathCapacity);
     record.nodeTime = regKeyLastWriteTime(node);
-    regReadDword(*view, u"Mode", record.viewMode);
+    record.viewMode = *mode;
     sink_.onShellBag(record);
   }
 
   ShellBagSink& sink_;
   platform::RegistryKey& bags_;
-  const SystemVersion& version_;
 };
 
 }  // namespace
@@ -104,66 +141,17 @@ bool specialFolderPath(int csidl, std::u16string& path) {
   return false;
 }
 
-std::u16string shellItemPath(std::span<const std::uint8_t> item, const std::u16string& parent,
-                             const SystemVersion& version) {
-  const std::uint8_t type = byteAt(item, 2);
-  switch (type) {
-    case 0x74: {
-      std::u16string path;
-      specialFolderPath(byteAt(item, 4), path);
-      return path;
-    }
-    case 0x2F:
-      if (byteAt(item, 4) == ':' && byteAt(item, 5) == '\\')
-        return {static_cast<char16_t>(byteAt(item, 3)), u':', u'\\'};
-      return {};
-    case 0x42:
-    case 0xC3: {
-      if (byteAt(item, 5) != '\\') return {};
-      std::vector<std::uint8_t> text;
-      for (std::size_t i = 5; i < item.size() && item[i] != 0; ++i) text.push_back(item[i]);
-      std::u16string location = platform::current().system->ansiToWide(text);
-      return location.size() > 250 ? std::u16string() : location;
-    }
-    case 0x31: {
-      std::size_t n = 0;
-      while (byteAt(item, 14 + n) != 0 && 14 + n < item.size()) ++n;
-      if (n == 0) return {};
-      std::size_t q = (version.major <= 5 ? 36 : 54) + n;
-      if (q % 2 == 1) --q;
-      if (version.major > 5) {
-        const bool win81OrLater = version.major > 6 || (version.major == 6 && version.minor >= 3);
-        if (win81OrLater && (byteAt(item, n + 24) != 0 || byteAt(item, n + 25) != 0)) q += 8;
-        for (int i = 0; i < 10; ++i)
-          if (byteAt(item, q) == 0 && byteAt(item, q + 1) == 0) q += 2;
-      }
-      std::u16string longName;
-      for (std::size_t at = q; at + 1 < item.size(); at += 2) {
-        const char16_t c = static_cast<char16_t>(item[at] | (item[at + 1] << 8));
-        if (c == 0) break;
-        longName += c;
-      }
-      std::u16string path = parent;
-      if (longName.size() < 250) {
-        appendBackslash(path);
-        appendBounded(path, longName, kPathCapacity);
-      }
-      return path;
-    }
-    default:
-      return {};
-  }
-}
-
 void collectShellBags(ShellBagSink& sink) {
-  const SystemVersion version = systemVersion();
+  // Folders inside archives are listed too: Explorer stores views of them like any folder.
+  const formats::idlist::FolderLookup folders = platform::shellFolderLookup(*platform::current().shell);
+  const PathWalk desktop(folders, formats::idlist::ArchiveContents::Joined);
   for (const auto root : kRoots) {
     RegistryKeyPtr rootKey, bagMru, bags;
     if (regOpenKey(platform::RegistryRoot::CurrentUser, root, platform::registry_access::read, rootKey) != 0) continue;
     if (regOpenKey(*rootKey, u"BagMRU", platform::registry_access::read, bagMru) != 0) continue;
     if (regOpenKey(*rootKey, u"Bags", platform::registry_access::read, bags) != 0) continue;
-    ShellBagWalker walker(sink, *bags, version);
-    walker.walk(*bagMru, {});
+    ShellBagWalker walker(sink, *bags);
+    walker.walk(*bagMru, desktop, true);
   }
 }
 

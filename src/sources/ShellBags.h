@@ -1,9 +1,8 @@
 #pragma once
-// Folders viewed in Explorer: the ShellBags tree of the current user, its folder paths rebuilt
-// from the shell items along the way.
+// Folders viewed in Explorer: the ShellBags tree of the current user, each node's folder path
+// built from the shell items along the way with the item-ID reader, as the shell builds it.
 
 #include <cstdint>
-#include <span>
 #include <string>
 
 #include "platform/SystemInfo.h"
@@ -23,8 +22,8 @@ class ShellBagSink {
   virtual void onShellBag(const ShellBagRecord& record) {}
 };
 
-// The version of the system whose registry is read (it decides where a folder item's long
-// name lies).
+// The version of the system whose registry is read. Shell items carry their own layout, so the
+// walk does not need it; the special-folder lookup of Windows 9x does.
 using SystemVersion = platform::OsVersion;
 SystemVersion systemVersion();
 
@@ -33,9 +32,5 @@ bool specialFolderPath(int csidl, std::u16string& path);
 
 // The three roots in order: ShellNoRoam, Shell, and the classes' Local Settings Shell.
 void collectShellBags(ShellBagSink& sink);
-
-// The item path one shell item gives below the path `parent` (empty when it gives none).
-std::u16string shellItemPath(std::span<const std::uint8_t> item, const std::u16string& parent,
-                             const SystemVersion& version);
 
 }  // namespace korvane

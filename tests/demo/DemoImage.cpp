@@ -156,22 +156,18 @@ class Writer {
     return bytes;
   }
 
-  // A folder item as the ShellBags store it: short name at 14, the long name where Windows 10
-  // puts it (54 + the short name's length, made even).
+  // A folder item as the ShellBags store it: one file entry with its 0xBEEF0004 block.
   static std::vector<std::uint8_t> folderItem(const std::string& shortName, std::u16string_view longName) {
-    std::vector<std::uint8_t> item(14, 0);
-    item[2] = 0x31;
-    for (char c : shortName) item.push_back(static_cast<std::uint8_t>(c));
-    item.push_back(0);
-    std::size_t q = 54 + shortName.size();
-    if (q % 2) --q;
-    item.resize(q, 0);
-    for (char16_t c : std::u16string(longName) + u'\0') {
-      item.push_back(static_cast<std::uint8_t>(c));
-      item.push_back(static_cast<std::uint8_t>(c >> 8));
-    }
-    item[0] = static_cast<std::uint8_t>(item.size());
-    item[1] = static_cast<std::uint8_t>(item.size() >> 8);
+    LnkIdList list;
+    list.rootGuid.clear();
+    list.volume.clear();
+    LnkFileEntry entry;
+    entry.shortName = shortName;
+    entry.longName = std::u16string(longName);
+    entry.directory = true;
+    list.entries.push_back(entry);
+    std::vector<std::uint8_t> item = idListBytes(list);
+    item.resize(item.size() - 2);  // one item, without the list's terminator
     return item;
   }
 

@@ -45,6 +45,7 @@ const char* kindName(idlist::ItemKind kind) {
     case idlist::ItemKind::Network: return "network";
     case idlist::ItemKind::PropertyView: return "property_view";
     case idlist::ItemKind::StoredPath: return "stored_path";
+    case idlist::ItemKind::ArchiveEntry: return "archive_entry";
     case idlist::ItemKind::Unknown: break;
   }
   return "other";
@@ -82,6 +83,7 @@ int run(const std::vector<std::string>& args) {
     if (!item.longName.empty()) line += ",\"long_name\":" + quoted(item.longName);
     if (!item.location.empty()) line += ",\"location\":" + quoted(item.location);
     if (!item.storedPath.empty()) line += ",\"stored_path\":" + quoted(item.storedPath);
+    if (!item.archiveName.empty()) line += ",\"archive_name\":" + quoted(item.archiveName);
     std::puts((line + "}").c_str());
   }
   const auto path = idlist::pathFromIdList(list);

@@ -6,15 +6,6 @@
 namespace korvane::formats::idlist {
 namespace {
 
-// Where the walk down the list stands after each item.
-enum class Place {
-  Desktop,    // no item yet: the desktop folder
-  Computer,   // the computer: volumes and its folders below
-  Network,    // the network, a domain or a server: shares below
-  Folder,     // a file-system folder or file: `path`
-  Virtual,    // outside the file system; only an item that stores its own path leads back in
-};
-
 // "Shared Documents" on Windows XP; on later systems the same class is the user's own folder.
 constexpr const char* kUsersFilesClass = "{59031A47-3F72-44A7-89C5-5595FE6B30EE}";
 constexpr int kCsidlCommonDocuments = 0x2E;
@@ -26,13 +17,6 @@ bool isShare(const std::u16string& location) {
   return slash != std::u16string::npos && slash > 2 && slash + 1 < location.size();
 }
 
-std::optional<std::u16string> lookup(const FolderLookup& folders, const ShellFolder& folder) {
-  if (folder.role != FolderRole::FileSystem || !folders) return std::nullopt;
-  auto path = folders(folder);
-  if (!path || path->empty()) return std::nullopt;
-  return path;
-}
-
 void append(std::u16string& path, const std::u16string& name) {
   if (!path.empty() && path.back() != u'\\') path += u'\\';
   path += name;
@@ -40,98 +24,152 @@ void append(std::u16string& path, const std::u16string& name) {
 
 }  // namespace
 
+std::optional<std::u16string> PathWalk::lookup(const ShellFolder& folder) const {
+  if (folder.role != FolderRole::FileSystem && folder.role != FolderRole::Extension) return std::nullopt;
+  if (!*folders_) return std::nullopt;
+  auto path = (*folders_)(folder);
+  if (!path || path->empty()) return std::nullopt;
+  return path;
+}
+
+PathWalk PathWalk::below(ByteView item) const {
+  PathWalk next = *this;
+  next.step(item);
+  return next;
+}
+
+void PathWalk::step(ByteView bytes) {
+  if (place_ == Place::Nowhere) return;
+  const ShellItem item = readShellItem(bytes);
+  // Moves to a file-system folder found by lookup, or nowhere without an answer.
+  const auto enterFolder = [this](const std::optional<std::u16string>& found) {
+    if (!found) {
+      place_ = Place::Nowhere;
+      return;
+    }
+    path_ = *found;
+    place_ = Place::Folder;
+  };
+
+  switch (item.kind) {
+    case ItemKind::RootFolder: {
+      if (place_ != Place::Desktop) {
+        place_ = Place::Nowhere;
+        return;
+      }
+      const ShellFolder folder = shellFolder(*item.folder);
+      if (folder.role == FolderRole::Computer) {
+        place_ = Place::Computer;
+      } else if (folder.role == FolderRole::Network) {
+        place_ = Place::Network;
+      } else if (folder.role == FolderRole::FileSystem) {
+        enterFolder(lookup(folder));
+      } else if (auto found = lookup(folder)) {
+        enterFolder(found);  // an extension's folder with a known target (a cloud drive)
+      } else {
+        place_ = Place::Virtual;  // libraries, search results, the control panel, ...
+      }
+      return;
+    }
+    case ItemKind::Volume:
+      if (place_ != Place::Computer && place_ != Place::Desktop) {
+        place_ = Place::Nowhere;
+        return;
+      }
+      path_ = item.volume;
+      place_ = Place::Folder;
+      return;
+    case ItemKind::VolumeFolder: {
+      if (place_ != Place::Computer) {
+        place_ = Place::Nowhere;
+        return;
+      }
+      ShellFolder folder = shellFolder(*item.folder);
+      if (*item.folder == *Guid::parse(kUsersFilesClass)) folder.csidl = kCsidlCommonDocuments;
+      if (folder.role != FolderRole::FileSystem) {
+        place_ = Place::Virtual;  // a phone or camera (MTP), a folder of no drive
+        return;
+      }
+      enterFolder(lookup(folder));
+      return;
+    }
+    case ItemKind::PropertyView: {
+      // A known folder shown inside its parent's view (Downloads inside the user's folder), or
+      // a view of no folder on disk (a library).
+      const ShellFolder folder = shellFolder(*item.folder);
+      if (folder.role != FolderRole::FileSystem) {
+        place_ = Place::Virtual;
+        return;
+      }
+      if (place_ == Place::Computer || place_ == Place::Network) {
+        place_ = Place::Nowhere;
+        return;
+      }
+      enterFolder(lookup(folder));
+      return;
+    }
+    case ItemKind::StoredPath:
+      path_ = item.storedPath;
+      place_ = Place::Folder;
+      return;
+    case ItemKind::FileEntry:
+      if (item.name().empty()) {
+        place_ = Place::Nowhere;
+        return;
+      }
+      if (place_ == Place::Desktop) enterFolder(lookup(desktopFolder()));
+      if (place_ != Place::Folder && place_ != Place::Archive) {
+        place_ = Place::Nowhere;
+        return;
+      }
+      append(path_, item.name());
+      return;
+    case ItemKind::ArchiveEntry:
+      if (place_ != Place::Folder && place_ != Place::Archive) {
+        place_ = Place::Nowhere;
+        return;
+      }
+      append(path_, item.archiveName);
+      place_ = Place::Archive;
+      return;
+    case ItemKind::Network:
+      if (place_ != Place::Network && place_ != Place::Desktop) {
+        place_ = Place::Nowhere;
+        return;
+      }
+      if (isShare(item.location)) {
+        path_ = item.location;
+        place_ = Place::Folder;
+      } else {
+        place_ = Place::Network;
+      }
+      return;
+    case ItemKind::Unknown:
+      // Below the network or a virtual folder an item of its own kind (a server's property
+      // item, a library's folder, a control panel category) may lie between the root and an
+      // item naming a path.
+      if (place_ != Place::Network && place_ != Place::Virtual) place_ = Place::Nowhere;
+      return;
+  }
+}
+
+std::optional<std::u16string> PathWalk::path() const {
+  switch (place_) {
+    case Place::Desktop: return lookup(desktopFolder());
+    case Place::Folder: return path_;
+    case Place::Archive:
+      if (archives_ == ArchiveContents::Joined) return path_;
+      return std::nullopt;
+    default: return std::nullopt;
+  }
+}
+
 std::optional<std::u16string> pathFromIdList(ByteView list, const FolderLookup& folders) {
   const ItemSplit split = splitItems(list);
   if (!split.complete) return std::nullopt;
-
-  Place place = Place::Desktop;
-  std::u16string path;
-  for (const ByteView bytes : split.items) {
-    const ShellItem item = readShellItem(bytes);
-    switch (item.kind) {
-      case ItemKind::RootFolder: {
-        if (place != Place::Desktop) return std::nullopt;
-        const ShellFolder folder = shellFolder(*item.folder);
-        if (folder.role == FolderRole::Computer) {
-          place = Place::Computer;
-        } else if (folder.role == FolderRole::Network) {
-          place = Place::Network;
-        } else if (folder.role == FolderRole::Virtual) {
-          place = Place::Virtual;  // libraries, search results, the control panel, ...
-        } else {
-          auto found = lookup(folders, folder);
-          if (!found) return std::nullopt;
-          path = *found;
-          place = Place::Folder;
-        }
-        break;
-      }
-      case ItemKind::Volume:
-        if (place != Place::Computer && place != Place::Desktop) return std::nullopt;
-        path = item.volume;
-        place = Place::Folder;
-        break;
-      case ItemKind::VolumeFolder: {
-        if (place != Place::Computer) return std::nullopt;
-        ShellFolder folder = shellFolder(*item.folder);
-        if (*item.folder == *Guid::parse(kUsersFilesClass)) folder.csidl = kCsidlCommonDocuments;
-        auto found = lookup(folders, folder);
-        if (!found) return std::nullopt;
-        path = *found;
-        place = Place::Folder;
-        break;
-      }
-      case ItemKind::PropertyView: {
-        // A known folder shown inside its parent's view (Downloads inside the user's folder), or
-        // a view of no folder on disk (a library).
-        const ShellFolder folder = shellFolder(*item.folder);
-        if (folder.role == FolderRole::Virtual) {
-          place = Place::Virtual;
-          break;
-        }
-        if (place == Place::Computer || place == Place::Network) return std::nullopt;
-        auto found = lookup(folders, folder);
-        if (!found) return std::nullopt;
-        path = *found;
-        place = Place::Folder;
-        break;
-      }
-      case ItemKind::StoredPath:
-        path = item.storedPath;
-        place = Place::Folder;
-        break;
-      case ItemKind::FileEntry: {
-        if (item.name().empty()) return std::nullopt;
-        if (place == Place::Desktop) {
-          auto desktop = lookup(folders, desktopFolder());
-          if (!desktop) return std::nullopt;
-          path = *desktop;
-          place = Place::Folder;
-        }
-        if (place != Place::Folder) return std::nullopt;
-        append(path, item.name());
-        break;
-      }
-      case ItemKind::Network:
-        if (place != Place::Network && place != Place::Desktop) return std::nullopt;
-        if (isShare(item.location)) {
-          path = item.location;
-          place = Place::Folder;
-        } else {
-          place = Place::Network;
-        }
-        break;
-      case ItemKind::Unknown:
-        // Below the network or a virtual folder an item of its own kind (a server's property
-        // item, a library's folder) may lie between the root and an item naming a path.
-        if (place != Place::Network && place != Place::Virtual) return std::nullopt;
-        break;
-    }
-  }
-
-  if (place == Place::Desktop) return lookup(folders, desktopFolder());
-  if (place != Place::Folder) return std::nullopt;
-  return path;
+  PathWalk walk(folders);
+  for (const ByteView item : split.items) walk = walk.below(item);
+  return walk.path();
 }
 
 }  // namespace korvane::formats::idlist

@@ -18,6 +18,8 @@ enum class FolderRole {
   Network,      // "My Network Places" / "Network": holds servers and shares
   FileSystem,   // a folder on disk whose path the caller knows (the desktop, Documents, ...)
   Virtual,      // not in the file system (control panel, recycle bin, libraries, ...)
+  Extension,    // an identifier the shell does not ship: an installed extension's folder (a
+                // cloud drive's root), whose target the caller may know from its registration
 };
 
 struct ShellFolder {
@@ -25,12 +27,15 @@ struct ShellFolder {
   FolderRole role = FolderRole::Virtual;
   // The special-folder number (CSIDL) of a file-system folder; -1 when it has none.
   int csidl = -1;
+  // For a file-system folder without a number: the known folder (FOLDERID) whose path it is,
+  // in its registry spelling ("{374DE290-...}" for Downloads, also for This PC's Downloads).
+  std::u16string knownFolder;
   const char* name = "";  // for diagnostics
 };
 
 inline constexpr int kCsidlDesktopDirectory = 0x10;
 
-// The folder an identifier names. Identifiers the table does not know are virtual.
+// The folder an identifier names. Identifiers the table does not know are extension folders.
 ShellFolder shellFolder(const Guid& id);
 // The desktop folder itself (the empty list, and the parent of top-level file items).
 ShellFolder desktopFolder();

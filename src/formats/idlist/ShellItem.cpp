@@ -11,13 +11,26 @@ namespace {
 
 constexpr std::uint8_t kClassRootFolder = 0x1F;
 constexpr std::uint8_t kClassVolumeFolder = 0x2E;
+constexpr std::uint8_t kClassArchiveEntry = 0x52;
 constexpr std::uint8_t kClassDelegate = 0x74;
 constexpr std::uint32_t kPropertyViewSignature = 0x23FEBBEE;
-// Items of libraries and search results: a property store describing the real item.
+// A root item that wraps a drive (removable and mapped drives in the navigation pane): the
+// drive's text at 13.
+constexpr std::uint32_t kWrappedVolumeSignature = 0xF5A6B710;
+// Items of libraries, search results and other namespaces (\\wsl$): a property store
+// describing the real item.
 constexpr std::uint32_t kStoredItemSignature = 0x10141981;
-// The property holding such an item's file-system path (format identifier and id).
-constexpr const char* kStoredPathFormat = "{1E3EE840-BC2B-476C-8237-2ACD1A839B22}";
-constexpr std::uint32_t kStoredPathId = 8;
+// The properties that may hold such an item's path (format identifier and id), in the order
+// they are tried.
+struct PathProperty {
+  const char* format;
+  std::uint32_t id;
+};
+constexpr PathProperty kStoredPathProperties[] = {
+    {"{1E3EE840-BC2B-476C-8237-2ACD1A839B22}", 8},   // the item's file-system path
+    {"{28636AA6-953D-11D2-B5D6-00C04FD918D0}", 30},  // System.ParsingPath
+    {"{E3E0584C-B788-4A5A-BB20-7F5A44C9ACDD}", 7},   // System.ItemPathDisplay
+};
 // The class of the shell's delegate folders; an item naming it carries the real class after it.
 constexpr const char* kDelegateFolderClass = "{5E591A74-DF96-48D3-8D67-1733BCEE28BA}";
 
@@ -36,14 +49,39 @@ bool isRooted(const std::u16string& path) {
   return path.size() >= 5 && path[0] == u'\\' && path[1] == u'\\';
 }
 
-// The drive of a volume item: "C:" or "C:\" at offset 3, given back as "C:\".
-std::u16string volumeText(ByteView item) {
-  const std::u16string text = ansiz(item, 3);
+// The drive of a volume item: "C:" or "C:\" at `offset`, given back as "C:\".
+std::u16string volumeText(ByteView item, std::size_t offset) {
+  const std::u16string text = ansiz(item, offset);
   const bool letter = text.size() >= 2 && ((text[0] >= u'A' && text[0] <= u'Z') || (text[0] >= u'a' && text[0] <= u'z'));
   if (!letter || text[1] != u':') return {};
   if (text.size() == 2) return text + u"\\";
   if (text.size() == 3 && text[2] == u'\\') return text;
   return {};
+}
+
+// The entry's name in an archive item (0x52): from 46 on, counted UTF-16 texts (a 32-bit count
+// of characters with the NUL, then the characters): the name, the display name, the path in the
+// archive. The display name wins when there is one.
+std::u16string archiveEntryName(ByteView item) {
+  std::size_t at = 46;
+  std::u16string texts[2];
+  for (auto& text : texts) {
+    const auto count = item.u32(at);
+    if (!count || *count == 0) return {};
+    const auto chars = item.utf16(at + 4, *count);
+    if (!chars) return {};
+    text = chars->substr(0, chars->find(u'\0'));
+    at += 4 + std::size_t{*count} * 2;
+  }
+  return texts[1].empty() ? texts[0] : texts[1];
+}
+
+std::optional<std::u16string> storedPath(ByteView item) {
+  for (const auto& property : kStoredPathProperties) {
+    auto path = findStringProperty(item, *Guid::parse(property.format), property.id);
+    if (path && isRooted(*path)) return path;
+  }
+  return std::nullopt;
 }
 
 void readFileEntry(ByteView item, std::size_t base, std::uint8_t classType, ShellItem& out) {
@@ -69,7 +107,10 @@ ShellItem readShellItem(ByteView item) {
   out.classType = *classType;
   const std::uint8_t type = *classType;
 
-  if (type == kClassRootFolder) {
+  if (type == kClassRootFolder && item.u32(6) == kWrappedVolumeSignature) {
+    out.volume = volumeText(item, 13);
+    if (!out.volume.empty()) out.kind = ItemKind::Volume;
+  } else if (type == kClassRootFolder) {
     if ((out.folder = Guid::read(item, 4))) out.kind = ItemKind::RootFolder;
   } else if (type == kClassVolumeFolder) {
     out.folder = Guid::read(item, 4);
@@ -78,7 +119,7 @@ ShellItem readShellItem(ByteView item) {
     if (delegate && *delegate == *Guid::parse(kDelegateFolderClass)) out.folder = Guid::read(item, 36);
     if (out.folder) out.kind = ItemKind::VolumeFolder;
   } else if ((type & 0xF0) == 0x20) {
-    out.volume = volumeText(item);
+    out.volume = volumeText(item, 3);
     if (!out.volume.empty()) out.kind = ItemKind::Volume;
   } else if ((type & 0x70) == 0x30) {
     // Some writers set the high bit (0xB1).
@@ -95,15 +136,17 @@ ShellItem readShellItem(ByteView item) {
       readFileEntry(item, 14, inner, out);
       out.classType = type;
     }
-  } else if (type == 0x00 && item.u32(6) == kPropertyViewSignature) {
+  } else if ((type == 0x00 || type == kClassDelegate) && item.u32(6) == kPropertyViewSignature) {
     // 4 data size, 6 signature, 10 reserved, 12 identifier size, 14 the known folder.
     if (item.u16(12) == 16 && (out.folder = Guid::read(item, 14))) out.kind = ItemKind::PropertyView;
-  } else if (type == 0x00 && item.u32(6) == kStoredItemSignature) {
-    auto path = findStringProperty(item, *Guid::parse(kStoredPathFormat), kStoredPathId);
-    if (path && isRooted(*path)) {
+  } else if ((type == 0x00 || type == 0x01) && item.u32(6) == kStoredItemSignature) {
+    if (auto path = storedPath(item)) {
       out.storedPath = std::move(*path);
       out.kind = ItemKind::StoredPath;
     }
+  } else if (type == kClassArchiveEntry) {
+    out.archiveName = archiveEntryName(item);
+    if (!out.archiveName.empty()) out.kind = ItemKind::ArchiveEntry;
   }
   return out;
 }
@@ -114,6 +157,7 @@ std::u16string itemDisplayName(ByteView item) {
     case ItemKind::FileEntry: return shell.name();
     case ItemKind::Volume: return shell.volume;
     case ItemKind::Network: return shell.location;
+    case ItemKind::ArchiveEntry: return shell.archiveName;
     case ItemKind::StoredPath: {
       const auto slash = shell.storedPath.find_last_of(u'\\');
       return slash + 1 < shell.storedPath.size() ? shell.storedPath.substr(slash + 1) : shell.storedPath;

@@ -72,9 +72,9 @@ Platform makeImagePlatform(std::shared_ptr<const ImageRoot> root, std::u16string
   platform.registry = registry;
   platform.system = system;
   auto shell = std::make_shared<ImageShell>(root);
-  shell->setSpecialFolders([folders = ImageSpecialFolders(root, registry, system)](int csidl, std::u16string& path) {
-    return folders.path(csidl, path);
-  });
+  const ImageSpecialFolders folders(root, registry, system);
+  shell->setSpecialFolders([folders](int csidl, std::u16string& path) { return folders.path(csidl, path); });
+  shell->setShellFolders([folders](std::u16string_view id, std::u16string& path) { return folders.shellFolderPath(id, path); });
   platform.shell = shell;
   platform.taskScheduler = std::make_shared<ImageTaskScheduler>(root);
   platform.classicEventLog = std::make_shared<ImageClassicEventLog>(root);

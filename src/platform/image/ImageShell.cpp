@@ -8,6 +8,7 @@
 #include "formats/lnk/LinkTarget.h"
 #include "formats/lnk/ShellLink.h"
 #include "platform/Platform.h"
+#include "platform/ShellFolderLookup.h"
 #include "platform/image/HostPaths.h"
 
 namespace fs = std::filesystem;
@@ -27,15 +28,6 @@ std::optional<std::vector<std::uint8_t>> readSmallFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// The shell folders an item-ID list may start from, as the shell's special folders name them.
-formats::idlist::FolderLookup foldersOf(Shell& shell) {
-  return [&shell](const formats::idlist::ShellFolder& folder) -> std::optional<std::u16string> {
-    std::u16string path;
-    if (folder.csidl < 0 || !shell.specialFolderPath(folder.csidl, path) || path.empty()) return std::nullopt;
-    return path;
-  };
 }
 
 }  // namespace
@@ -78,7 +70,7 @@ bool ImageShell::shortcutTarget(std::u16string_view linkPath, std::u16string& ta
   if (!link) return false;
 
   formats::lnk::TargetContext context;
-  context.folders = foldersOf(*this);
+  context.folders = shellFolderLookup(*this);
   context.expandEnvironment = [](std::u16string_view text) {
     return current().system->expandEnvironmentStrings(text);
   };
@@ -95,7 +87,7 @@ bool ImageShell::shortcutTarget(std::u16string_view linkPath, std::u16string& ta
 
 bool ImageShell::pathFromIdList(std::span<const std::uint8_t> idList, std::u16string& path) {
   path.clear();
-  const auto found = formats::idlist::pathFromIdList(formats::ByteView(idList), foldersOf(*this));
+  const auto found = formats::idlist::pathFromIdList(formats::ByteView(idList), shellFolderLookup(*this));
   if (!found || found->size() >= kMaxPath) return false;
   path = *found;
   return true;
@@ -104,6 +96,11 @@ bool ImageShell::pathFromIdList(std::span<const std::uint8_t> idList, std::u16st
 bool ImageShell::specialFolderPath(int csidl, std::u16string& path) {
   path.clear();
   return specialFolders_ && specialFolders_(csidl, path) && !path.empty();
+}
+
+bool ImageShell::shellFolderPath(std::u16string_view id, std::u16string& path) {
+  path.clear();
+  return shellFolders_ && shellFolders_(id, path) && !path.empty();
 }
 
 }  // namespace korvane::platform::image

@@ -33,6 +33,12 @@ class ImageShell final : public Shell {
   // without one). Item-ID lists that start from such a folder resolve through it too.
   bool specialFolderPath(int csidl, std::u16string& path) override;
   void setSpecialFolders(std::function<bool(int, std::u16string&)> lookup) { specialFolders_ = std::move(lookup); }
+  // Known folders and extension folders by identifier, through the lookup given with
+  // setShellFolders (false without one).
+  bool shellFolderPath(std::u16string_view id, std::u16string& path) override;
+  void setShellFolders(std::function<bool(std::u16string_view, std::u16string&)> lookup) {
+    shellFolders_ = std::move(lookup);
+  }
 
  private:
   std::optional<std::filesystem::path> hostFileOf(std::u16string_view windowsPath) const;
@@ -40,6 +46,7 @@ class ImageShell final : public Shell {
   std::shared_ptr<const ImageRoot> root_;
   std::optional<std::filesystem::path> driveRoot_;
   std::function<bool(int, std::u16string&)> specialFolders_;
+  std::function<bool(std::u16string_view, std::u16string&)> shellFolders_;
 };
 
 }  // namespace korvane::platform::image

@@ -44,6 +44,23 @@ constexpr Folder kFolders[] = {
     {46, u"Common Documents", true, u"", u"Documents"},
 };
 
+// Known folders without a special-folder number, kept under their identifier; below the
+// profile by default.
+struct KnownFolder {
+  std::u16string_view id;
+  std::u16string_view below;
+};
+constexpr KnownFolder kKnownFolders[] = {
+    {u"{374DE290-123F-4565-9164-39C4925E467B}", u"Downloads"},
+    {u"{31C0DD25-9439-4F12-BF41-7FF4EDA38722}", u"3D Objects"},
+    {u"{BFB9D5E0-C6A9-404C-B2B2-AE6DB6AF4968}", u"Links"},
+    {u"{4C5C32FF-BB9D-43B0-B5B4-2D72E54EAAA4}", u"Saved Games"},
+    {u"{56784854-C6CB-462B-8169-88E350ACB882}", u"Contacts"},
+    {u"{7D1D3A04-DEBB-4115-95CF-2F29DA2920DA}", u"Searches"},
+    {u"{A52BBA46-E9E1-435F-B3D9-28DAA648C0F6}", u"OneDrive"},
+};
+constexpr std::u16string_view kPublic = u"{DFDF76A2-C82A-4D63-906A-5644AC457385}";
+
 constexpr std::u16string_view kShellFolders = u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 constexpr std::u16string_view kUserShellFolders =
     u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
@@ -67,6 +84,35 @@ std::u16string ImageSpecialFolders::fromRegistry(RegistryRoot root, std::u16stri
   return text;
 }
 
+std::u16string ImageSpecialFolders::userFolderValue(RegistryRoot root, std::u16string_view value) const {
+  std::u16string path = fromRegistry(root, kShellFolders, value);
+  if (path.empty()) path = system_->expandEnvironmentStrings(fromRegistry(root, kUserShellFolders, value));
+  return path;
+}
+
+bool ImageSpecialFolders::shellFolderPath(std::u16string_view id, std::u16string& path) const {
+  path.clear();
+  if (equalsNoCase(id, kPublic)) {
+    path = system_->expandEnvironmentStrings(u"%PUBLIC%");
+    if (path.find(u'%') != std::u16string::npos) path.clear();
+    return !path.empty();
+  }
+  for (const auto& folder : kKnownFolders) {
+    if (!equalsNoCase(folder.id, id)) continue;
+    path = userFolderValue(RegistryRoot::CurrentUser, folder.id);
+    if (path.empty()) {
+      const std::u16string profile = root_->userProfile();
+      if (!profile.empty()) path = profile + u"\\" + std::u16string(folder.below);
+    }
+    return !path.empty();
+  }
+  // A shell extension's folder (Dropbox, Google Drive, Box, ... in the navigation pane).
+  const std::u16string key = u"Software\\Classes\\CLSID\\" + std::u16string(id) + u"\\Instance\\InitPropertyBag";
+  path = system_->expandEnvironmentStrings(fromRegistry(RegistryRoot::CurrentUser, key, u"TargetFolderPath"));
+  if (path.find(u'%') != std::u16string::npos) path.clear();
+  return !path.empty();
+}
+
 bool ImageSpecialFolders::path(int csidl, std::u16string& path) const {
   path.clear();
   const std::u16string windows = root_->windowsFolder();
@@ -82,8 +128,7 @@ bool ImageSpecialFolders::path(int csidl, std::u16string& path) const {
     if (f.csidl == csidl) folder = &f;
   if (folder == nullptr) return false;
   const RegistryRoot hive = folder->common ? RegistryRoot::LocalMachine : RegistryRoot::CurrentUser;
-  path = fromRegistry(hive, kShellFolders, folder->value);
-  if (path.empty()) path = system_->expandEnvironmentStrings(fromRegistry(hive, kUserShellFolders, folder->value));
+  path = userFolderValue(hive, folder->value);
   if (!path.empty()) return true;
 
   // The standard layout of the image's generation.

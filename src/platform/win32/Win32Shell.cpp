@@ -116,6 +116,25 @@ bool Win32Shell::specialFolderPath(int csidl, std::u16string& path) {
   return !path.empty();
 }
 
+bool Win32Shell::shellFolderPath(std::u16string_view id, std::u16string& path) {
+  using Function = HRESULT(WINAPI*)(REFGUID, DWORD, HANDLE, PWSTR*);
+  static const Function function = [] {
+    const HMODULE shell = LoadLibraryW(L"shell32.dll");
+    return shell ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(shell, "SHGetKnownFolderPath")))
+                 : nullptr;
+  }();
+  path.clear();
+  if (function == nullptr) return false;
+  const std::wstring text(id.begin(), id.end());
+  GUID folder{};
+  if (FAILED(CLSIDFromString(text.c_str(), &folder))) return false;
+  PWSTR found = nullptr;
+  const HRESULT result = function(folder, 0, nullptr, &found);
+  if (SUCCEEDED(result) && found != nullptr) path = utf16(found);
+  CoTaskMemFree(found);
+  return !path.empty();
+}
+
 namespace {
 
 void readTask(IRegisteredTask* task, const std::function<void(const ScheduledTask&)>& onTask) {

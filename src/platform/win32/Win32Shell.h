@@ -13,6 +13,9 @@ class Win32Shell final : public Shell {
   bool shortcutTarget(std::u16string_view linkPath, std::u16string& target, FindRecord& targetData) override;
   bool pathFromIdList(std::span<const std::uint8_t> idList, std::u16string& path) override;
   bool specialFolderPath(int csidl, std::u16string& path) override;
+  // SHGetKnownFolderPath (Vista and later, bound by name): false on XP and for identifiers that
+  // are no known folder.
+  bool shellFolderPath(std::u16string_view id, std::u16string& path) override;
 };
 
 class Win32TaskScheduler final : public TaskScheduler {

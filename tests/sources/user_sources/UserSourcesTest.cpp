@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "platform/Platform.h"
 #include "platform/image/ImagePlatform.h"
 #include "sources/CrashDumps.h"
 #include "sources/DialogHistory.h"
 #include "sources/ShellBags.h"
+#include "formats/idlist/IdListWriter.h"
 #include "testlib/HiveWriter.h"
 #include "testlib/TestFiles.h"
 
@@ -15,6 +17,7 @@ namespace korvane {
 namespace {
 
 using korvane::testing::HiveWriter;
+namespace items = korvane::testing::idlist;
 
 constexpr FileTime kTime = 0x01D7000000000000ULL;
 
@@ -23,23 +26,6 @@ std::vector<std::uint8_t> le32(std::vector<std::uint32_t> numbers) {
   for (auto n : numbers)
     for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(n >> (8 * i)));
   return bytes;
-}
-
-// A ShellBags folder item (class 0x31) as Windows 7 writes it: short name at 14, long name at
-// 54 + its length (made even).
-std::vector<std::uint8_t> folderItem(const std::string& shortName, const std::u16string& longName) {
-  std::vector<std::uint8_t> item(14, 0);
-  item[2] = 0x31;
-  for (char c : shortName) item.push_back(static_cast<std::uint8_t>(c));
-  item.push_back(0);
-  std::size_t q = 54 + shortName.size();
-  if (q % 2) --q;
-  item.resize(q, 0);
-  for (char16_t c : longName + u'\0') {
-    item.push_back(static_cast<std::uint8_t>(c));
-    item.push_back(static_cast<std::uint8_t>(c >> 8));
-  }
-  return item;
 }
 
 std::vector<std::uint8_t> driveItem(char letter) {
@@ -66,18 +52,40 @@ class UserSourcesTest : public ::testing::Test {
     pidl.key(u"empty").value(u"MRUListEx", 3, le32({0xFFFFFFFFu}));
     pidl.key(u"short").value(u"MRUListEx", 3, {1, 0});
 
+    user.root()
+        .key(u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders")
+        .string(u"{374DE290-123F-4565-9164-39C4925E467B}", u"%USERPROFILE%\\Fetched", 2);
+
     auto& shell = user.root().key(u"Software\\Microsoft\\Windows\\Shell");
     auto& bagMru = shell.key(u"BagMRU");
-    bagMru.value(u"0", 3, driveItem('C')).value(u"1", 3, {4, 0, 0x99, 0}).value(u"MRUListEx", 3, le32({0, 1}));
-    bagMru.key(u"0").lastWritten(kTime + 10).dword(u"NodeSlot", 1).value(u"0", 3, folderItem("PROJEC~1", u"Projects"));
-    bagMru.key(u"0\\0").lastWritten(kTime + 11).dword(u"NodeSlot", 2).value(u"0", 3, folderItem("LONG~1", std::u16string(250, u'x')));
+    bagMru.value(u"0", 3, driveItem('C'))
+        .value(u"1", 3, {4, 0, 0x99, 0})
+        .value(u"2", 3, items::rootItem(items::kUsersFiles))
+        .value(u"3", 3, items::fileEntryItem("TOPLEV~1", u"Top level", 9))
+        .value(u"MRUListEx", 3, le32({0, 1, 2, 3}));
+    bagMru.key(u"0").lastWritten(kTime + 10).dword(u"NodeSlot", 1).value(u"0", 3, items::fileEntryItem("PROJEC~1", u"Projects", 8));
+    bagMru.key(u"0\\0").lastWritten(kTime + 11).dword(u"NodeSlot", 2)
+        .value(u"0", 3, items::fileEntryItem("LONG~1", std::u16string(250, u'x'), 8));
     bagMru.key(u"0\\0\\0").lastWritten(kTime + 12).dword(u"NodeSlot", 3);
-    bagMru.key(u"1").dword(u"NodeSlot", 4).value(u"0", 3, folderItem("ORPHAN", u"Orphan"));
+    bagMru.key(u"1").dword(u"NodeSlot", 4).value(u"0", 3, items::fileEntryItem("ORPHAN", u"Orphan", 8));
     bagMru.key(u"1\\0").lastWritten(kTime + 13).dword(u"NodeSlot", 5);
+    bagMru.key(u"2").dword(u"NodeSlot", 6).value(u"0", 3, items::propertyViewItem(items::kDownloads));
+    bagMru.key(u"2\\0").lastWritten(kTime + 14).dword(u"NodeSlot", 7).value(u"0", 3, items::delegateItem("SETUPS~1", u"Setups"));
+    bagMru.key(u"2\\0\\0").lastWritten(kTime + 15).dword(u"NodeSlot", 8);
+    bagMru.key(u"3").lastWritten(kTime + 16).dword(u"NodeSlot", 9);
     shell.key(u"Bags\\1\\Shell\\{5C4F28B5-F869-4E84-8E60-F11DB97C5CC7}").dword(u"Mode", 4);
     shell.key(u"Bags\\2\\Shell").dword(u"Mode", 0);   // no view stored: no item, children still walked
     shell.key(u"Bags\\3\\Shell").dword(u"Mode", 1);
     shell.key(u"Bags\\5\\Shell").dword(u"Mode", 6);
+    shell.key(u"Bags\\6\\Shell").dword(u"Mode", 3);
+    // Windows 7 and later: the view kept under the folder's own type only.
+    shell.key(u"Bags\\7\\Shell\\{7D49D726-3C21-4F05-99AA-FDC2C9474656}").dword(u"Mode", 5);
+    // The generic type's Mode comes first; a zero Mode there gives way to the key's own.
+    shell.key(u"Bags\\8\\Shell").dword(u"Mode", 2);
+    shell.key(u"Bags\\8\\Shell\\{5C4F28B5-F869-4E84-8E60-F11DB97C5CC7}").dword(u"Mode", 0);
+    shell.key(u"Bags\\8\\Shell\\{7D49D726-3C21-4F05-99AA-FDC2C9474656}").dword(u"Mode", 5);
+    shell.key(u"Bags\\9\\Shell\\{5C4F28B5-F869-4E84-8E60-F11DB97C5CC7}").dword(u"Mode", 6);
+    shell.key(u"Bags\\9\\Shell\\{7D49D726-3C21-4F05-99AA-FDC2C9474656}").dword(u"Mode", 5);
     folder_.write("Users/alice/NTUSER.DAT", user.build());
   }
 
@@ -117,19 +125,33 @@ struct BagRecorder : ShellBagSink {
 
 TEST_F(UserSourcesTest, ShellBagsRebuildFolderPaths) {
   auto scope = install();
-  EXPECT_EQ(systemVersion().major, 6u);
   BagRecorder sink;
   collectShellBags(sink);
   std::vector<std::pair<std::u16string, std::uint32_t>> seen;
   for (const auto& r : sink.records) seen.emplace_back(r.folderPath, r.viewMode);
+  const std::u16string longPath = u"C:\\Projects\\" + std::u16string(250, u'x');
   const std::vector<std::pair<std::u16string, std::uint32_t>> expected = {
       {u"C:\\", 4},
       {u"C:\\Projects", 0},
-      {u"C:\\Projects", 1},  // a long name of 250 characters keeps the parent's path
-      {u"Orphan", 6},        // below an item of an unlisted class: a bare name
+      {longPath.substr(0, 259), 1},  // a long name is joined like any other; the row keeps 259 characters
+      // Below an item of an unknown class nothing has a path: "Orphan" is not listed.
+      {u"C:\\Users\\alice", 3},                     // the user's folder (root item)
+      {u"C:\\Users\\alice\\Fetched", 5},            // Downloads, through the user's own folder value
+      {u"C:\\Users\\alice\\Fetched\\Setups", 2},   // a delegate item below it
+      {u"C:\\Users\\alice\\Desktop\\Top level", 6},  // an item of the desktop itself
   };
   EXPECT_EQ(seen, expected);
   EXPECT_EQ(sink.records[0].nodeTime, kTime + 10);
+
+  // The items carry their own layout: without a SOFTWARE hive (no system version) the same rows.
+  std::filesystem::remove(folder_.path() / "Windows/System32/config/SOFTWARE");
+  auto bare = install();
+  EXPECT_EQ(systemVersion().major, 0u);
+  BagRecorder again;
+  collectShellBags(again);
+  std::vector<std::pair<std::u16string, std::uint32_t>> seenAgain;
+  for (const auto& r : again.records) seenAgain.emplace_back(r.folderPath, r.viewMode);
+  EXPECT_EQ(seenAgain, expected);
 }
 
 TEST_F(UserSourcesTest, CrashDumpsFolderHeadersAndText) {
