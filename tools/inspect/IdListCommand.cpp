@@ -36,21 +36,6 @@ std::string quoted(const std::u16string& text16) {
   return out + "\"";
 }
 
-const char* kindName(idlist::ItemKind kind) {
-  switch (kind) {
-    case idlist::ItemKind::RootFolder: return "root_folder";
-    case idlist::ItemKind::Volume: return "volume";
-    case idlist::ItemKind::VolumeFolder: return "volume_folder";
-    case idlist::ItemKind::FileEntry: return "file_entry";
-    case idlist::ItemKind::Network: return "network";
-    case idlist::ItemKind::PropertyView: return "property_view";
-    case idlist::ItemKind::StoredPath: return "stored_path";
-    case idlist::ItemKind::ArchiveEntry: return "archive_entry";
-    case idlist::ItemKind::Unknown: break;
-  }
-  return "other";
-}
-
 int run(const std::vector<std::string>& args) {
   if (args.size() != 1) {
     std::fputs("usage: korvane-inspect idlist FILE\n", stderr);
@@ -75,7 +60,7 @@ int run(const std::vector<std::string>& args) {
     const auto item = idlist::readShellItem(bytesOfItem);
     char head[96];
     std::snprintf(head, sizeof head, "{\"record\":\"item\",\"index\":%d,\"size\":%zu,\"class\":\"0x%02x\",\"kind\":\"%s\"",
-                  index++, bytesOfItem.size(), item.classType, kindName(item.kind));
+                  index++, bytesOfItem.size(), item.classType, idlist::itemKindName(item.kind));
     std::string line = head;
     if (item.folder) line += ",\"folder\":" + quoted(item.folder->text16());
     if (!item.volume.empty()) line += ",\"volume\":" + quoted(item.volume);

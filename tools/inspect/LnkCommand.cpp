@@ -45,20 +45,6 @@ std::string hex(std::uint32_t value) {
 }
 std::string timeText(FileTime time) { return time == 0 ? "null" : quoted(fileTimeIso(time)); }
 
-const char* kindName(idlist::ItemKind kind) {
-  switch (kind) {
-    case idlist::ItemKind::RootFolder: return "root_folder";
-    case idlist::ItemKind::Volume: return "volume";
-    case idlist::ItemKind::VolumeFolder: return "volume_folder";
-    case idlist::ItemKind::FileEntry: return "file_entry";
-    case idlist::ItemKind::Network: return "network";
-    case idlist::ItemKind::PropertyView: return "property_view";
-    case idlist::ItemKind::StoredPath: return "stored_path";
-    case idlist::ItemKind::Unknown: break;
-  }
-  return "other";
-}
-
 const char* sourceName(lnk::TargetSource source) {
   switch (source) {
     case lnk::TargetSource::LinkInfo: return "link_info";
@@ -118,7 +104,7 @@ int run(const std::vector<std::string>& args) {
       char cls[8];
       std::snprintf(cls, sizeof cls, "0x%02x", item.classType);
       std::string itemLine = "{\"record\":\"item\",\"index\":" + std::to_string(index++) + ",\"class\":\"" + cls +
-                             "\",\"kind\":\"" + kindName(item.kind) + "\"";
+                             "\",\"kind\":\"" + idlist::itemKindName(item.kind) + "\"";
       if (item.folder) itemLine += ",\"folder\":" + quoted(item.folder->text());
       if (!item.volume.empty()) itemLine += ",\"volume\":" + quoted(item.volume);
       if (!item.shortName.empty()) itemLine += ",\"short_name\":" + quoted(item.shortName);

@@ -100,6 +100,21 @@ void readFileEntry(ByteView item, std::size_t base, std::uint8_t classType, Shel
 
 }  // namespace
 
+const char* itemKindName(ItemKind kind) {
+  switch (kind) {
+    case ItemKind::RootFolder: return "root_folder";
+    case ItemKind::Volume: return "volume";
+    case ItemKind::VolumeFolder: return "volume_folder";
+    case ItemKind::FileEntry: return "file_entry";
+    case ItemKind::Network: return "network";
+    case ItemKind::PropertyView: return "property_view";
+    case ItemKind::StoredPath: return "stored_path";
+    case ItemKind::ArchiveEntry: return "archive_entry";
+    case ItemKind::Unknown: break;
+  }
+  return "other";
+}
+
 ShellItem readShellItem(ByteView item) {
   ShellItem out;
   const auto classType = item.u8(2);

@@ -39,6 +39,9 @@ struct ShellItem {
   const std::u16string& name() const { return longName.empty() ? shortName : longName; }
 };
 
+// The kind's name in diagnostics: "root_folder", "file_entry", ...; "other" for Unknown.
+const char* itemKindName(ItemKind kind);
+
 // Reads one item (its bytes including the size field). Never fails: what cannot be read stays
 // empty, and unknown or damaged items come back as ItemKind::Unknown.
 ShellItem readShellItem(ByteView item);
