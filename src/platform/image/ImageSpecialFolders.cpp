@@ -60,6 +60,13 @@ constexpr KnownFolder kKnownFolders[] = {
     {u"{A52BBA46-E9E1-435F-B3D9-28DAA648C0F6}", u"OneDrive"},
 };
 constexpr std::u16string_view kPublic = u"{DFDF76A2-C82A-4D63-906A-5644AC457385}";
+// OneDrive keeps its folder in its own settings, not among the shell folders.
+constexpr std::u16string_view kOneDrive = u"{A52BBA46-E9E1-435F-B3D9-28DAA648C0F6}";
+constexpr std::u16string_view kOneDriveSettings[][2] = {
+    {u"Software\\Microsoft\\OneDrive", u"UserFolder"},
+    {u"Software\\Microsoft\\OneDrive\\Accounts\\Personal", u"UserFolder"},
+    {u"Environment", u"OneDrive"},
+};
 
 constexpr std::u16string_view kShellFolders = u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 constexpr std::u16string_view kUserShellFolders =
@@ -96,6 +103,12 @@ bool ImageSpecialFolders::shellFolderPath(std::u16string_view id, std::u16string
     path = system_->expandEnvironmentStrings(u"%PUBLIC%");
     if (path.find(u'%') != std::u16string::npos) path.clear();
     return !path.empty();
+  }
+  if (equalsNoCase(id, kOneDrive)) {
+    for (const auto& [key, value] : kOneDriveSettings) {
+      path = system_->expandEnvironmentStrings(fromRegistry(RegistryRoot::CurrentUser, key, value));
+      if (!path.empty()) return true;
+    }
   }
   for (const auto& folder : kKnownFolders) {
     if (!equalsNoCase(folder.id, id)) continue;

@@ -141,8 +141,8 @@ inline Bytes networkItem(std::uint8_t classType, const std::string& location) {
 }
 
 // A known folder inside its parent's view (class 0, signature 0x23FEBBEE), Vista and later.
-inline Bytes propertyViewItem(const char* guid) {
-  Bytes body{0x00, 0x00};
+inline Bytes propertyViewItem(const char* guid, std::uint8_t classType = 0x00) {
+  Bytes body{classType, 0x00};
   put16(body, 0x1A);
   put32(body, 0x23FEBBEE);
   put16(body, 0);
@@ -175,7 +175,7 @@ inline Bytes delegateItem(const std::string& shortName, const std::u16string& lo
 
 // An item of a library or of search results (class 0, signature 0x10141981) whose property
 // store holds the item's file-system path, property {1E3EE840-...},8, after other properties.
-inline Bytes storedPathItem(const std::u16string& path) {
+inline Bytes storedPathItem(const std::u16string& path, std::uint8_t classType = 0x00) {
   auto value = [](std::uint32_t id, const std::u16string& text) {
     Bytes v;
     put32(v, 0);  // size, filled in below
@@ -200,7 +200,7 @@ inline Bytes storedPathItem(const std::u16string& path) {
     s[1] = static_cast<std::uint8_t>(s.size() >> 8);
     return s;
   };
-  Bytes body{0x00, 0x00};
+  Bytes body{classType, 0x00};
   put16(body, 0);
   put32(body, 0x10141981);
   put32(body, 0);
@@ -210,6 +210,33 @@ inline Bytes storedPathItem(const std::u16string& path) {
   const Bytes where = storage("{1E3EE840-BC2B-476C-8237-2ACD1A839B22}", {value(3, u"x"), value(8, path)});
   for (const Bytes* s : {&name, &other, &where}) body.insert(body.end(), s->begin(), s->end());
   put32(body, 0);
+  return item(body);
+}
+
+// A root item wrapping a drive (class 0x1F, signature 0xF5A6B710, the drive's text at 13), as
+// the navigation pane stores removable and mapped drives.
+inline Bytes wrappedVolumeItem(const std::string& drive) {
+  Bytes body{0x1F, 0x00};
+  put16(body, 0x2F);
+  put32(body, 0xF5A6B710);
+  body.push_back(0);
+  put16(body, 0);
+  putAnsiz(body, drive);
+  body.resize(56, 0);
+  return item(body);
+}
+
+// An entry of an archive opened as a folder (class 0x52): from 46 on the name, the display
+// name and the path inside the archive, each a 32-bit character count (with the NUL) and text.
+inline Bytes archiveItem(const std::u16string& name, const std::u16string& display, const std::u16string& inner) {
+  Bytes body{0x52, 0x67, 0xB1, 0xAC};
+  put32(body, 3);
+  body.resize(44, 0);
+  for (const auto* text : {&name, &display, &inner, static_cast<const std::u16string*>(nullptr)}) {
+    const std::u16string value = text ? *text : u"";
+    put32(body, static_cast<std::uint32_t>(value.size() + 1));
+    putUtf16z(body, value);
+  }
   return item(body);
 }
 

@@ -36,14 +36,24 @@ HIVES = [
     ("log2timeline__plaso/regf/UsrClass.dat", "classes", "Users/bperry"),
     ("log2timeline__plaso/regf/NTUSER.DAT", "user", "Users/bperry"),
     ("log2timeline__plaso/NTUSER-CCLEANER.DAT", "user", "Users/CCleaner"),
-    ("mkorman90__regipy/NTUSER-WSL.DAT", "user", "Users/w"),
+    ("mkorman90__regipy/NTUSER-WSL.DAT", "user", "Users/admin"),
     ("mkorman90__regipy/NTUSER.DAT", "user", "Users/r"),
-    ("strozfriedberg__notatin/NTUSER.DAT", "user", "Users/n"),
+    ("strozfriedberg__notatin/NTUSER.DAT", "user", "Users/Patrick"),
 ]
-EMPTY_HIVE = "msuhanov__yarp/hives_for_tests/EmptyHive"
+# A classes hive needs its user's NTUSER.DAT beside it: a Windows 7 one holding only the
+# standard "User Shell Folders" values (%USERPROFILE%\Desktop, ...) and no ShellBags.
+COMPANION = "log2timeline__plaso/NTUSER-RunTests.DAT"
 
-# Disagreements looked into by hand: (hive, path, who is right and why).
-EXPLAINED = {}
+# Disagreements looked into by hand: (hive, path) -> who is right and why.
+SEARCH_RESULTS = ("pyfwsi does not decode the search-results root item (class 0x1F, signature 0x23A3DFD5, "
+                  "10383 bytes), so the independent walk stops there; the item below it (class 0x00, "
+                  "signature 0x10141981) stores its path in property {1E3EE840-...},8 (read by hand at "
+                  "0x123), which is the path the shell gives a search result: Korvane is right")
+EXPLAINED = {
+    ("strozfriedberg__notatin/win7_ntuser.dat", "\\\\nycelox02\\data\\_Virtual Machines\\Pristine"): SEARCH_RESULTS,
+    ("strozfriedberg__notatin/win7_ntuser.dat",
+     "\\\\nycelox02\\data\\_Virtual Machines\\Pristine\\Windows 7 x64 Self Study"): SEARCH_RESULTS,
+}
 
 ROOTS = {
     "user": ["Software\\Microsoft\\Windows\\ShellNoRoam", "Software\\Microsoft\\Windows\\Shell"],
@@ -76,7 +86,7 @@ FOLDERS = {
     "a0953c92-50dc-43bf-be83-3742fed03c9c": ("My Video", "Videos"),
     "31c0dd25-9439-4f12-bf41-7ff4eda38722": ("{31C0DD25-9439-4F12-BF41-7FF4EDA38722}", "3D Objects"),
     "0db7e03f-fc29-4dc6-9020-ff41b59e513a": ("{31C0DD25-9439-4F12-BF41-7FF4EDA38722}", "3D Objects"),
-    "018d5c66-4533-4307-9b53-224de2ed1fe6": (None, "OneDrive"),
+    "018d5c66-4533-4307-9b53-224de2ed1fe6": ("onedrive", "OneDrive"),
 }
 
 
@@ -191,6 +201,7 @@ class Folders:
         self.values = {}
         self.profile = profile
         if ntuser:
+            # "Shell Folders" (the expanded copy) wins over "User Shell Folders".
             for key in ("User Shell Folders", "Shell Folders"):
                 k = ntuser.get_key_by_path("Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\" + key)
                 for v in (k.values if k else []):
@@ -198,6 +209,10 @@ class Folders:
                         self.values[v.name.lower()] = v.get_data_as_string().replace("%USERPROFILE%", profile)
                     except (IOError, OSError):
                         pass
+            k = ntuser.get_key_by_path("Software\\Microsoft\\OneDrive")
+            v = k.get_value_by_name("UserFolder") if k else None
+            if v:
+                self.values["onedrive"] = v.get_data_as_string()
 
     def path(self, guid):
         value, below = FOLDERS[guid]
@@ -260,10 +275,14 @@ def view_mode(bags, slot):
     return 0
 
 
-def oracle_rows(hive_path, kind, profile):
+def oracle_rows(registry, hive_rel, kind, profile):
     hive = pyregf.file()
-    hive.open(hive_path)
-    folders = Folders(hive if kind == "user" else None, profile)
+    hive.open(os.path.join(registry, hive_rel))
+    user = hive
+    if kind == "classes":
+        user = pyregf.file()
+        user.open(os.path.join(registry, COMPANION))
+    folders = Folders(user, profile)
     rows = []
 
     def walk(node, state, bags, top):
@@ -291,28 +310,64 @@ def oracle_rows(hive_path, kind, profile):
     return rows
 
 
+def oracle_dialog_rows(registry, hive_rel, profile):
+    """The newest file of every extension in the Open/Save lists, as the shell names it."""
+    hive = pyregf.file()
+    hive.open(os.path.join(registry, hive_rel))
+    folders = Folders(hive, profile)
+    rows = []
+    base = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\ComDlg32\\"
+    older = hive.get_key_by_path(base + "OpenSaveMRU")
+    for sub in (older.sub_keys if older else []):
+        order = sub.get_value_by_name("MRUList")
+        letters = order.get_data_as_string() if order else ""
+        entry = sub.get_value_by_name(letters[0]) if letters else None
+        rows.append(entry.get_data_as_string() if entry else "")
+    newer = hive.get_key_by_path(base + "OpenSavePidlMRU")
+    for sub in (newer.sub_keys if newer else []):
+        order = sub.get_value_by_name("MRUListEx")
+        if not order or not order.data or len(order.data) < 4 or u32(order.data, 0) == 0xFFFFFFFF:
+            continue
+        entry = sub.get_value_by_name(str(u32(order.data, 0)))
+        data = entry.data if entry else b""
+        state, o = ("desktop", None), 0
+        while o + 2 <= len(data) and u16(data, 0 + o):
+            size = u16(data, o)
+            state = step(state, data[o:o + size], folders)
+            o += size
+        if state[0] == "desktop":
+            state = ("folder", folders.path("b4bfcc3a-db2c-424c-b029-7fe99a87c641"))
+        if state[0] == "folder" and state[1] and len(state[1]) < 260:
+            rows.append(state[1])
+    return rows
+
+
 def korvane_rows(korvane, registry, hive_rel, kind, profile_dir):
     with tempfile.TemporaryDirectory() as root:
         profile = os.path.join(root, profile_dir)
         os.makedirs(profile)
+        os.makedirs(os.path.join(root, "Windows", "System32", "config"))
         if kind == "user":
             shutil.copy(os.path.join(registry, hive_rel), os.path.join(profile, "NTUSER.DAT"))
         else:
-            shutil.copy(os.path.join(registry, EMPTY_HIVE), os.path.join(profile, "NTUSER.DAT"))
+            shutil.copy(os.path.join(registry, COMPANION), os.path.join(profile, "NTUSER.DAT"))
             classes = os.path.join(profile, "AppData", "Local", "Microsoft", "Windows")
             os.makedirs(classes)
             shutil.copy(os.path.join(registry, hive_rel), os.path.join(classes, "UsrClass.dat"))
         out = os.path.join(root, "rows.txt")
         subprocess.run([korvane, "/source", root, "/stab", out], check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        rows = []
+        rows, dialog = [], []
         with open(out, "rb") as f:
-            text = f.read().decode("utf-16" if f.name and open(out, "rb").read(2) in (b"\xff\xfe",) else "utf-8")
+            text = f.read().decode("utf-16")
         for line in text.splitlines():
             fields = line.split("\t")
-            if len(fields) >= 3 and fields[1] == "View Folder in Explorer":
-                rows.append(fields[2])
-        return rows
+            # Action Time, Description, Filename, Full Path, ...
+            if len(fields) >= 4 and fields[1] == "View Folder in Explorer":
+                rows.append(fields[3])
+            elif len(fields) >= 4 and fields[1] == "Select file in open/save dialog-box":
+                dialog.append(fields[3])
+        return rows, dialog
 
 
 def main():
@@ -327,6 +382,7 @@ def main():
         print("skipped: no corpus at %s" % corpus)
         return 77
     failures = 0
+    dialogs = []
     print("%-52s %5s %5s %5s %9s" % ("hive", "rows", "agree", "expl", "disagree"))
     for hive_rel, kind, profile_dir in HIVES:
         hive_path = os.path.join(registry, hive_rel)
@@ -334,8 +390,10 @@ def main():
             print("%-52s missing" % hive_rel)
             continue
         profile = "C:\\" + profile_dir.replace("/", "\\")
-        expected = oracle_rows(hive_path, kind, profile)
-        got = korvane_rows(korvane, registry, hive_rel, kind, profile_dir)
+        expected = oracle_rows(registry, hive_rel, kind, profile)
+        got, got_dialog = korvane_rows(korvane, registry, hive_rel, kind, profile_dir)
+        if kind == "user":
+            dialogs.append((hive_rel, got_dialog, oracle_dialog_rows(registry, hive_rel, profile)))
         only_korvane = sorted(set(got) - set(expected))
         only_oracle = sorted(set(expected) - set(got))
         agree = len([p for p in got if p in expected])
@@ -348,6 +406,19 @@ def main():
             print("    korvane only: %s%s" % (p, "  [%s]" % EXPLAINED[(hive_rel, p)] if (hive_rel, p) in EXPLAINED else ""))
         for p in only_oracle:
             print("    oracle only:  %s%s" % (p, "  [%s]" % EXPLAINED[(hive_rel, p)] if (hive_rel, p) in EXPLAINED else ""))
+        if "-v" in sys.argv:
+            for p in got:
+                print("    " + p)
+        failures += len(bad)
+    print()
+    print("%-52s %5s %5s %9s" % ("Open/Save history", "rows", "agree", "disagree"))
+    for hive_rel, got, expected in dialogs:
+        bad = sorted(set(got) ^ set(expected))
+        print("%-52s %5d %5d %9d" % (hive_rel, len(got), len([p for p in got if p in expected]), len(bad)))
+        for p in sorted(set(got) - set(expected)):
+            print("    korvane only: " + p)
+        for p in sorted(set(expected) - set(got)):
+            print("    oracle only:  " + p)
         if "-v" in sys.argv:
             for p in got:
                 print("    " + p)
