@@ -20,6 +20,7 @@ using korvane::testing::HiveWriter;
 namespace items = korvane::testing::idlist;
 
 constexpr FileTime kTime = 0x01D7000000000000ULL;
+constexpr const char* kCloudDrive = "{E31EA727-12ED-4702-820C-4B6445F28E1A}";
 
 std::vector<std::uint8_t> le32(std::vector<std::uint32_t> numbers) {
   std::vector<std::uint8_t> bytes;
@@ -62,7 +63,11 @@ class UserSourcesTest : public ::testing::Test {
         .value(u"1", 3, {4, 0, 0x99, 0})
         .value(u"2", 3, items::rootItem(items::kUsersFiles))
         .value(u"3", 3, items::fileEntryItem("TOPLEV~1", u"Top level", 9))
-        .value(u"MRUListEx", 3, le32({0, 1, 2, 3}));
+        .value(u"4", 3, items::rootItem(kCloudDrive))
+        .value(u"MRUListEx", 3, le32({0, 1, 2, 3, 4}));
+    bagMru.key(u"4").dword(u"NodeSlot", 10).value(u"0", 3, items::fileEntryItem("SHARED", u"Shared", 9));
+    bagMru.key(u"4\\0").lastWritten(kTime + 17).dword(u"NodeSlot", 11);
+    shell.key(u"Bags\\11\\Shell").dword(u"Mode", 1);
     bagMru.key(u"0").lastWritten(kTime + 10).dword(u"NodeSlot", 1).value(u"0", 3, items::fileEntryItem("PROJEC~1", u"Projects", 8));
     bagMru.key(u"0\\0").lastWritten(kTime + 11).dword(u"NodeSlot", 2)
         .value(u"0", 3, items::fileEntryItem("LONG~1", std::u16string(250, u'x'), 8));
@@ -87,6 +92,14 @@ class UserSourcesTest : public ::testing::Test {
     shell.key(u"Bags\\9\\Shell\\{5C4F28B5-F869-4E84-8E60-F11DB97C5CC7}").dword(u"Mode", 6);
     shell.key(u"Bags\\9\\Shell\\{7D49D726-3C21-4F05-99AA-FDC2C9474656}").dword(u"Mode", 5);
     folder_.write("Users/alice/NTUSER.DAT", user.build());
+
+    // A cloud drive's root in the navigation pane: a shell extension whose registration names
+    // its folder.
+    HiveWriter classes;
+    classes.root()
+        .key(u"CLSID\\" + std::u16string(u"{E31EA727-12ED-4702-820C-4B6445F28E1A}") + u"\\Instance\\InitPropertyBag")
+        .string(u"TargetFolderPath", u"%USERPROFILE%\\Dropbox", 2);
+    folder_.write("Users/alice/AppData/Local/Microsoft/Windows/UsrClass.dat", classes.build());
   }
 
   platform::ScopedPlatform install() {
@@ -139,6 +152,7 @@ TEST_F(UserSourcesTest, ShellBagsRebuildFolderPaths) {
       {u"C:\\Users\\alice\\Fetched", 5},            // Downloads, through the user's own folder value
       {u"C:\\Users\\alice\\Fetched\\Setups", 2},   // a delegate item below it
       {u"C:\\Users\\alice\\Desktop\\Top level", 6},  // an item of the desktop itself
+      {u"C:\\Users\\alice\\Dropbox\\Shared", 1},       // below a cloud drive's root
   };
   EXPECT_EQ(seen, expected);
   EXPECT_EQ(sink.records[0].nodeTime, kTime + 10);
