@@ -131,10 +131,12 @@ int main(int argc, char** argv) {
     if (options.source.empty())
       return usageError("/source DIR is needed: the root of the Windows installation to read");
     std::string error;
-    if (!korvane::app::installImagePlatform(options, ownPath(), error)) {
+    std::vector<std::string> notices;
+    if (!korvane::app::installImagePlatform(options, ownPath(), error, &notices)) {
       std::fprintf(stderr, "korvane: %s\n", error.c_str());
       return 1;
     }
+    for (const auto& notice : notices) std::fprintf(stderr, "korvane: %s\n", notice.c_str());
   }
   const auto exitCode = korvane::app::runBeforeWindow(line);
   return exitCode ? *exitCode : 0;
