@@ -53,6 +53,11 @@ other:
   --help, -h         this text
   --version          the program's version
 
+Times are written in the imaged system's own time zone (its SYSTEM hive), whatever this
+machine's zone, or in GMT when the configuration says ShowTimeInGMT=1; without a SYSTEM hive
+they are in UTC. Missing hives, and what is skipped or guessed for want of them, are said on
+standard error.
+
 Exit status: 0 when the export was written, 1 when it failed, 2 for a bad command line.
 )";
 
