@@ -62,7 +62,6 @@ void finishBaseBlock(std::vector<std::uint8_t>& image, std::uint32_t sequence, s
 // ---- New format -------------------------------------------------------------------------
 
 struct LogEntry {
-  std::size_t log = 0;
   std::uint32_t flags = 0;
   std::uint32_t binsSize = 0;
   ByteView references;  // (offset, size) pairs
@@ -115,7 +114,6 @@ NewLog readNewLog(ByteView log, std::size_t index, const BaseBlock& base, std::s
     const auto entry = readLogEntry(log.from(offset), sequence, maxBinsSize);
     if (!entry) break;
     result.entries.push_back(*entry);
-    result.entries.back().log = index;
     offset += *log.u32(offset + 4);
   }
   return result;
