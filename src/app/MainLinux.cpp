@@ -53,6 +53,11 @@ other:
   --help, -h         this text
   --version          the program's version
 
+Times are written in the imaged system's own time zone (its SYSTEM hive), whatever this
+machine's zone, or in GMT when the configuration says ShowTimeInGMT=1; without a SYSTEM hive
+they are in UTC. Missing hives, and what is skipped or guessed for want of them, are said on
+standard error.
+
 Exit status: 0 when the export was written, 1 when it failed, 2 for a bad command line.
 )";
 
@@ -131,10 +136,12 @@ int main(int argc, char** argv) {
     if (options.source.empty())
       return usageError("/source DIR is needed: the root of the Windows installation to read");
     std::string error;
-    if (!korvane::app::installImagePlatform(options, ownPath(), error)) {
+    std::vector<std::string> notices;
+    if (!korvane::app::installImagePlatform(options, ownPath(), error, &notices)) {
       std::fprintf(stderr, "korvane: %s\n", error.c_str());
       return 1;
     }
+    for (const auto& notice : notices) std::fprintf(stderr, "korvane: %s\n", notice.c_str());
   }
   const auto exitCode = korvane::app::runBeforeWindow(line);
   return exitCode ? *exitCode : 0;

@@ -28,13 +28,18 @@ OfflineOptions offlineOptionsOf(const CommandLine& line) {
   return options;
 }
 
-bool installImagePlatform(const OfflineOptions& options, std::u16string programPath, std::string& error) {
+bool installImagePlatform(const OfflineOptions& options, std::u16string programPath, std::string& error,
+                          std::vector<std::string>* notices) {
   auto root = platform::image::ImageRoot::open(platform::image::hostPath(options.source), options.user, error);
   if (!root) return false;
-  auto services = platform::image::makeImagePlatform(std::move(root), std::move(programPath));
+  std::shared_ptr<platform::TimeService> formats;
 #ifdef _WIN32
-  // Dates and times follow this machine's Windows settings, as in live mode.
-  services.time = std::make_shared<platform::win32::Win32TimeService>();
+  // Dates and times are written in this machine's formats, as in live mode; the zone stays
+  // the image's.
+  formats = std::make_shared<platform::win32::Win32TimeService>();
+#endif
+  auto services = platform::image::makeImagePlatform(std::move(root), std::move(programPath), notices, formats);
+#ifdef _WIN32
   services.clock = std::make_shared<platform::win32::Win32Clock>();
 #endif
   platform::install(std::move(services));

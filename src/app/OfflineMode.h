@@ -4,6 +4,7 @@
 // configuration file to use instead of the one beside the program.
 
 #include <string>
+#include <vector>
 
 #include "support/Containers.h"
 
@@ -19,8 +20,10 @@ struct OfflineOptions {
 OfflineOptions offlineOptionsOf(const CommandLine& line);
 
 // Installs the platform over the installation under options.source. False with a message when
-// it is not the root of a Windows installation or the user has no profile there.
-bool installImagePlatform(const OfflineOptions& options, std::u16string programPath, std::string& error);
+// it is not the root of a Windows installation or the user has no profile there. `notices`
+// receives what the installation lacks and what is therefore skipped or guessed.
+bool installImagePlatform(const OfflineOptions& options, std::u16string programPath, std::string& error,
+                          std::vector<std::string>* notices = nullptr);
 
 // The "/cfg" file of this run, or empty for the default beside the program.
 const std::u16string& configFileOverride();

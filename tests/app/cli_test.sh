@@ -28,6 +28,12 @@ expect 1 "no Windows folder" -- /source / /stext /dev/null
 image=$(mktemp -d)
 mkdir -p "$image/Windows"
 expect 1 "failed" -- /source "$image" /cfg "$image/k.cfg" /stext /dev/full  # a full disk fails the export
+# A tree without hives: one line per missing hive says what is skipped or guessed.
+said=$("$korvane" /source "$image" /cfg "$image/k.cfg" /stext "$image/out.txt" 2>&1 >/dev/null)
+for notice in "no SYSTEM hive: times are shown in UTC" "no SOFTWARE hive: .*Windows version is taken as 10.0" \
+    "no NTUSER.DAT"; do
+  [ "$(grep -c -- "$notice" <<<"$said")" = 1 ] || { echo "FAIL: not said once: $notice in: $said"; failures=$((failures + 1)); }
+done
 rm -rf "$image"
 expect 0 "" -- /deleteregkey
 [ "$failures" -eq 0 ] && echo "all command-line checks passed"

@@ -124,6 +124,16 @@ class Writer {
     HiveWriter system;
     system.root().key(u"Select").dword(u"Current", 1);
     system.root().key(u"ControlSet001\\Control\\CrashControl").dword(u"CrashDumpEnabled", 3);
+    // Central European time, so that local times differ from GMT by one or two hours.
+    system.root()
+        .key(u"ControlSet001\\Control\\TimeZoneInformation")
+        .dword(u"Bias", static_cast<std::uint32_t>(-60))
+        .dword(u"StandardBias", 0)
+        .dword(u"DaylightBias", static_cast<std::uint32_t>(-60))
+        .value(u"StandardStart", 3, testing::timeFieldsRule(10, 5, 3, 0))
+        .value(u"DaylightStart", 3, testing::timeFieldsRule(3, 5, 2, 0))
+        .string(u"TimeZoneKeyName", u"W. Europe Standard Time")
+        .dword(u"DynamicDaylightTimeDisabled", 0);
     file("Windows/System32/config/SYSTEM", system.build());
 
     // The user's own hive: dialog history, installed software, folder views.

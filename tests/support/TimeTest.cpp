@@ -5,8 +5,9 @@
 #include <cstdlib>
 
 #include "platform/Platform.h"
-#include "platform/image/PosixTime.h"
+#include "platform/image/ImageTime.h"
 #include "support/TimeConvert.h"
+#include "support/TimeZone.h"
 
 namespace korvane {
 namespace {
@@ -37,35 +38,22 @@ TEST(Time, CalendarRoundTripAndLimits) {
   EXPECT_EQ(fileTimeToCalendar(0).dayOfWeek, 1);  // 1601-01-01 was a Monday
 }
 
-#ifndef _WIN32
-class ZoneTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const char* old = std::getenv("TZ");
-    saved_ = old ? old : "";
-    hadTz_ = old != nullptr;
-    setenv("TZ", "Europe/Berlin", 1);
-    platform_.emplace(platform::Platform{.time = std::make_shared<platform::image::PosixTimeService>()});
-  }
-  void TearDown() override {
-    platform_.reset();
-    if (hadTz_) setenv("TZ", saved_.c_str(), 1);
-    else unsetenv("TZ");
-    tzset();
-  }
-  std::string saved_;
-  bool hadTz_ = false;
-  std::optional<platform::ScopedPlatform> platform_;
-};
-
-TEST_F(ZoneTest, TimeTextUsesTheOffsetOfThatDate) {
+// Local time is the zone the platform's time service holds (offline: the image's), whatever
+// zone this process runs in.
+TEST(Time, TimeTextUsesTheZonesOffsetOfThatDate) {
+  TimeZoneRule berlin;
+  berlin.bias = -60;
+  berlin.daylightBias = -60;
+  berlin.standardDate.month = 10, berlin.standardDate.day = 5, berlin.standardDate.hour = 3;
+  berlin.daylightDate.month = 3, berlin.daylightDate.day = 5, berlin.daylightDate.hour = 2;
+  platform::ScopedPlatform scoped(
+      platform::Platform{.time = std::make_shared<platform::image::ImageTimeService>(TimeZone(berlin))});
   EXPECT_EQ(timeText(at(2021, 7, 1, 12, 0), false), u"2021-07-01 14:00:00");  // summer: +2
   EXPECT_EQ(timeText(at(2021, 1, 1, 12, 0), false), u"2021-01-01 13:00:00");  // winter: +1
   EXPECT_EQ(timeText(at(2021, 7, 1, 12, 0), true), u"2021-07-01 12:00:00");   // GMT switch
   EXPECT_EQ(localToUtc(at(2021, 7, 1, 14, 0)), at(2021, 7, 1, 12, 0));
   EXPECT_EQ(localToUtc(at(2021, 1, 1, 13, 0)), at(2021, 1, 1, 12, 0));
 }
-#endif
 
 TEST(Time, ImplausibleTimesShowEmpty) {
   EXPECT_EQ(timeText(0, true), u"");

@@ -398,4 +398,15 @@ std::vector<std::uint8_t> HiveWriter::build(std::map<std::u16string, std::uint32
   return builder.finish(root);
 }
 
+std::vector<std::uint8_t> timeFieldsRule(std::uint16_t month, std::uint16_t nth, std::uint16_t hour,
+                                         std::uint16_t weekday) {
+  std::vector<std::uint8_t> bytes;
+  for (const std::uint16_t field : {std::uint16_t{0}, month, nth, hour, std::uint16_t{0}, std::uint16_t{0},
+                                    std::uint16_t{0}, weekday}) {
+    bytes.push_back(static_cast<std::uint8_t>(field));
+    bytes.push_back(static_cast<std::uint8_t>(field >> 8));
+  }
+  return bytes;
+}
+
 }  // namespace korvane::testing

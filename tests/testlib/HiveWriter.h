@@ -80,4 +80,10 @@ class HiveWriter {
 // UTF-16LE bytes of a text with its terminating NUL.
 std::vector<std::uint8_t> utf16Bytes(std::u16string_view text);
 
+// A day-in-month transition rule as the SYSTEM hive's TimeZoneInformation stores it (the
+// kernel's TIME_FIELDS: year 0, month, the n-th weekday (5: the last), hour, minute, second,
+// milliseconds, weekday).
+std::vector<std::uint8_t> timeFieldsRule(std::uint16_t month, std::uint16_t nth, std::uint16_t hour,
+                                         std::uint16_t weekday);
+
 }  // namespace korvane::testing

@@ -202,8 +202,8 @@ TEST_F(MainWindowTest, OptionsSwitchTheirMarksAtOnce) {
   EXPECT_NE(GetMenuState(encodings, IDM_ENCODING_UTF8, MF_BYCOMMAND) & MF_CHECKED, 0u);
   EXPECT_EQ(GetMenuState(encodings, IDM_ENCODING_DEFAULT, MF_BYCOMMAND) & MF_CHECKED, 0u);
   EXPECT_EQ(window_->settings().saveFileEncoding, 3);
-  // GMT: the times are shown again in the other zone (the tests run with TZ=UTC, so the text
-  // stays; the option and the mark change).
+  // GMT: the times are shown again in GMT instead of the installation's own zone (Central
+  // European in the demonstration); the option and the mark change.
   SendMessageW(main, WM_COMMAND, IDM_TIME_IN_GMT, 0);
   EXPECT_TRUE(menuChecked(main, IDM_TIME_IN_GMT));
 }

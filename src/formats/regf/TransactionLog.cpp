@@ -1,7 +1,6 @@
 #include "formats/regf/TransactionLog.h"
 
 #include <algorithm>
-#include <map>
 
 #include "formats/regf/BaseBlock.h"
 #include "formats/regf/Marvin32.h"
@@ -63,7 +62,6 @@ void finishBaseBlock(std::vector<std::uint8_t>& image, std::uint32_t sequence, s
 // ---- New format -------------------------------------------------------------------------
 
 struct LogEntry {
-  std::size_t log = 0;
   std::uint32_t flags = 0;
   std::uint32_t binsSize = 0;
   ByteView references;  // (offset, size) pairs
@@ -100,20 +98,29 @@ std::optional<LogEntry> readLogEntry(ByteView bytes, std::uint32_t expectedSeque
   return result;
 }
 
-// The entries of one log: consecutive sequence numbers from the log's own, up to the first
-// entry that is damaged, cut short or out of sequence (older entries may follow as remnants).
-void collectEntries(ByteView log, std::size_t index, const BaseBlock& base, std::size_t maxBinsSize,
-                    std::map<std::uint32_t, LogEntry>& entries) {
+// One new-format log: its base block's sequence number and the entries that follow it with
+// consecutive numbers from that one, up to the first entry that is damaged, cut short or out of
+// sequence (older entries may follow as remnants).
+struct NewLog {
+  std::size_t index = 0;
+  std::uint32_t sequence = 0;
+  std::vector<LogEntry> entries;
+};
+
+NewLog readNewLog(ByteView log, std::size_t index, const BaseBlock& base, std::size_t maxBinsSize) {
+  NewLog result{index, base.primarySequence, {}};
   std::uint32_t sequence = base.primarySequence;
   for (std::size_t offset = sector; offset < log.size(); ++sequence) {
     const auto entry = readLogEntry(log.from(offset), sequence, maxBinsSize);
     if (!entry) break;
-    LogEntry kept = *entry;
-    kept.log = index;
-    entries.emplace(sequence, kept);  // the first log that has a sequence number keeps it
+    result.entries.push_back(*entry);
     offset += *log.u32(offset + 4);
   }
+  return result;
 }
+
+// Sequence numbers wrap around: `a` comes before `b` when fewer than 2^31 steps lead from a to b.
+bool sequenceBefore(std::uint32_t a, std::uint32_t b) { return static_cast<std::int32_t>(a - b) < 0; }
 
 void applyEntry(std::vector<std::uint8_t>& image, const LogEntry& entry) {
   const std::size_t needed = baseBlockSize + entry.binsSize;
@@ -127,42 +134,46 @@ void applyEntry(std::vector<std::uint8_t>& image, const LogEntry& entry) {
   }
 }
 
+// Windows starts with the log whose base block carries the earlier sequence number and goes on
+// to the other only when that one's first entry follows the last entry applied. A log is used
+// only when it was started no earlier than the hive's last completed write; its first entry
+// may come later than the hive's secondary sequence number: Windows writes the primary file
+// without updating its base block when it switches logs twice before a full write, and the
+// entries in between are then gone from both logs (the hive already holds them). With a
+// damaged base block in the hive, only the newest log applies, its base block standing in.
 std::optional<RecoveredHive> replayNew(ByteView hive, const BaseBlock& hiveBase, std::span<const Bytes> logs) {
-  std::map<std::uint32_t, LogEntry> entries;
-  std::optional<std::size_t> newestLog;  // the log whose base block replaces a damaged one
-  std::uint32_t newestSequence = 0;
+  std::vector<NewLog> candidates;
   for (std::size_t i = 0; i < logs.size(); ++i) {
     const ByteView log(logs[i]);
     const auto base = logBaseBlock(log);
     if (!base || base->fileType != file_type::newLog) continue;
-    collectEntries(log, i, *base, binsLimit(hive, logs), entries);
-    if (!newestLog || static_cast<std::int32_t>(base->primarySequence - newestSequence) > 0) {
-      newestLog = i;
-      newestSequence = base->primarySequence;
-    }
+    if (hiveBase.checksumValid && sequenceBefore(base->primarySequence, hiveBase.secondarySequence)) continue;
+    candidates.push_back(readNewLog(log, i, *base, binsLimit(hive, logs)));
   }
-  if (entries.empty()) return std::nullopt;
-
+  if (candidates.empty()) return std::nullopt;
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [](const NewLog& a, const NewLog& b) { return sequenceBefore(a.sequence, b.sequence); });
   const bool ownBaseBlock = hiveBase.checksumValid;
-  std::uint32_t sequence = ownBaseBlock ? hiveBase.secondarySequence : newestSequence;
-  if (!entries.count(sequence)) return std::nullopt;
+  if (!ownBaseBlock) candidates.erase(candidates.begin(), candidates.end() - 1);
 
   RecoveredHive recovered;
   recovered.bytes = startImage(hive, ownBaseBlock ? hiveBase.hiveBinsSize : hive.size());
-  if (!ownBaseBlock) replaceBaseBlock(recovered.bytes, ByteView(logs[*newestLog]));
+  if (!ownBaseBlock) replaceBaseBlock(recovered.bytes, ByteView(logs[candidates.front().index]));
   const LogEntry* last = nullptr;
-  for (auto it = entries.find(sequence); it != entries.end() && it->first == sequence; it = entries.find(++sequence)) {
-    applyEntry(recovered.bytes, it->second);
-    last = &it->second;
-    if (std::find(recovered.logsApplied.begin(), recovered.logsApplied.end(), last->log) ==
-        recovered.logsApplied.end())
-      recovered.logsApplied.push_back(last->log);
+  std::uint32_t lastSequence = 0;
+  for (const NewLog& log : candidates) {
+    if (log.entries.empty() || (last && log.sequence != lastSequence + 1)) break;
+    for (const LogEntry& entry : log.entries) applyEntry(recovered.bytes, entry);
+    last = &log.entries.back();
+    lastSequence = log.sequence + static_cast<std::uint32_t>(log.entries.size() - 1);
+    recovered.logsApplied.push_back(log.index);
   }
+  if (!last) return std::nullopt;
   recovered.bytes.resize(baseBlockSize + last->binsSize, 0);
   const std::uint32_t flags = (*ByteView(recovered.bytes.data(), recovered.bytes.size()).u32(144) & ~1u) |
                               (last->flags & 1u);
   putU32(recovered.bytes, 144, flags);
-  finishBaseBlock(recovered.bytes, sequence - 1, last->binsSize);
+  finishBaseBlock(recovered.bytes, lastSequence, last->binsSize);
   return recovered;
 }
 

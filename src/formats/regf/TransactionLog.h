@@ -26,9 +26,10 @@ struct RecoveredHive {
 };
 
 // Replays the transaction logs of a dirty hive. `logs` holds the bytes of the log files beside
-// the hive in the order .LOG, .LOG1, .LOG2 (an absent file is an empty span). New-format
-// entries are taken from all logs in sequence-number order, starting at the hive's secondary
-// sequence number; an old-format log applies when it belongs to the same write as the hive.
+// the hive in the order .LOG, .LOG1, .LOG2 (an absent file is an empty span). New-format logs
+// apply as Windows applies them: the log started first (by its base block's sequence number,
+// and no earlier than the hive's secondary one), then the next while its first entry follows
+// the last one applied; an old-format log applies when it belongs to the same write as the hive.
 // A log whose base block, dirty vector or entry hashes are bad, or that is cut short, is left
 // out. Nothing when the hive is not dirty or no log applies: the hive is then read as it is.
 std::optional<RecoveredHive> replayTransactionLogs(Bytes hive, std::span<const Bytes> logs);

@@ -346,6 +346,11 @@ ImageRegistry::ImageRegistry(RegistryHiveFiles files) : hives_(std::make_shared<
 
 ImageRegistry::~ImageRegistry() = default;
 
+ImageRegistry::Present ImageRegistry::presentHives() {
+  return Present{hives_->hive(HiveId::Software) != nullptr, hives_->hive(HiveId::System) != nullptr,
+                 hives_->hive(HiveId::User) != nullptr, hives_->hive(HiveId::UserClasses) != nullptr};
+}
+
 std::uint32_t ImageRegistry::openKey(RegistryRoot root, std::u16string_view path, std::uint32_t,
                                      std::unique_ptr<RegistryKey>& key) {
   auto node = hives_->walk(hives_->root(root), path);

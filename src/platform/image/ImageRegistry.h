@@ -43,6 +43,12 @@ class ImageRegistry final : public Registry {
   std::uint32_t openKey(RegistryRoot root, std::u16string_view path, std::uint32_t access,
                         std::unique_ptr<RegistryKey>& key) override;
 
+  // Which hives could be read (a missing file and one damaged beyond reading are alike).
+  struct Present {
+    bool software = false, system = false, user = false, userClasses = false;
+  };
+  Present presentHives();
+
   struct Hives;  // the loaded hives, shared with the open keys
 
  private:

@@ -8,6 +8,7 @@
 #include "formats/task/DynamicInfo.h"
 #include "formats/task/TaskDefinition.h"
 #include "platform/Platform.h"
+#include "platform/RegistryValue.h"
 #include "platform/image/HostPaths.h"
 #include "support/Text.h"
 #include "support/TimeConvert.h"
@@ -53,16 +54,6 @@ std::optional<std::vector<std::uint8_t>> readSmallFile(const fs::path& path) {
   return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// A value of an open key, whole; nothing when missing or unreadable.
-std::optional<std::vector<std::uint8_t>> readValue(RegistryKey& key, std::u16string_view name, std::uint32_t& type) {
-  std::uint32_t size = 0;
-  if (key.queryValue(name, &type, nullptr, size) != win_error::success) return std::nullopt;
-  std::vector<std::uint8_t> data(size);
-  if (key.queryValue(name, &type, data.data(), size) != win_error::success) return std::nullopt;
-  data.resize(std::min<std::size_t>(size, data.size()));
-  return data;
-}
-
 // The task cache's last-run time (UTC) of the task at `taskPath` ("\A\B\T"): its Tree key names
 // its identifier, whose Tasks key holds DynamicInfo. 0 when any of it is missing.
 FileTime cachedLastRun(std::u16string_view taskPath) {
@@ -71,19 +62,14 @@ FileTime cachedLastRun(std::u16string_view taskPath) {
   const std::u16string treePath = std::u16string(kTaskCache) + u"\\Tree" + std::u16string(taskPath);
   if (registry.openKey(RegistryRoot::LocalMachine, treePath, registry_access::read, tree) != win_error::success)
     return 0;
-  std::uint32_t type = 0;
-  const auto idData = readValue(*tree, u"Id", type);
-  if (!idData || (type != registry_type::sz && type != registry_type::expandSz)) return 0;
-  std::u16string id;
-  for (std::size_t i = 0; i + 1 < idData->size(); i += 2)
-    id += static_cast<char16_t>((*idData)[i] | ((*idData)[i + 1] << 8));
-  id = std::u16string(untilNul(id));
+  const std::u16string id = readStringValue(*tree, u"Id");
   if (id.empty()) return 0;
 
   std::unique_ptr<RegistryKey> task;
   const std::u16string taskKey = std::u16string(kTaskCache) + u"\\Tasks\\" + id;
   if (registry.openKey(RegistryRoot::LocalMachine, taskKey, registry_access::read, task) != win_error::success)
     return 0;
+  std::uint32_t type = 0;
   const auto dynamic = readValue(*task, u"DynamicInfo", type);
   if (!dynamic) return 0;
   const auto info = formats::task::readDynamicInfo(formats::ByteView(dynamic->data(), dynamic->size()));

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "HiveDump.h"
+#include "formats/regf/BaseBlock.h"
 #include "formats/regf/Marvin32.h"
 
 namespace korvane::formats::regf {
@@ -85,6 +88,109 @@ TEST(TransactionLog, NewFormatStopsAtTheFirstDamagedOrMissingEntry) {
   const auto reordered = replayTransactionLogs(hive, spansOf(swapped));
   ASSERT_TRUE(reordered);
   EXPECT_EQ(reordered->bytes, full->bytes);
+}
+
+void putU32(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+void putU64(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint64_t value) {
+  for (int i = 0; i < 8; ++i) bytes[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+// Gives a base block the sequence numbers `primary` and `secondary`, with its checksum.
+void setSequences(std::vector<std::uint8_t>& file, std::uint32_t primary, std::uint32_t secondary) {
+  putU32(file, 4, primary);
+  putU32(file, 8, secondary);
+  putU32(file, 508, *baseBlockChecksum(ByteView(file.data(), file.size())));
+}
+
+// Renumbers a real new-format log so that its entries run from `first` on, each with its
+// hashes made again, as Windows would have written the same pages under those numbers.
+std::vector<std::uint8_t> renumberLog(std::vector<std::uint8_t> log, std::uint32_t first) {
+  setSequences(log, first, first);
+  std::uint32_t sequence = first;
+  for (std::size_t offset = 512; offset + 40 <= log.size(); ++sequence) {
+    const ByteView entry(log.data() + offset, log.size() - offset);
+    if (!entry.matches(0, "HvLE")) break;
+    const std::uint32_t size = *entry.u32(4);
+    putU32(log, offset + 12, sequence);
+    putU64(log, offset + 32, marvin32(ByteView(log.data() + offset, 32)));
+    offset += size;
+  }
+  return log;
+}
+
+// Windows applies the log that was started first even when its entries begin after the hive's
+// secondary sequence number (the hive was written in between without its base block), then the
+// other log when it carries on without a gap. The renumbered logs of a real dirty hive must
+// then give what Windows recovered from the same pages.
+TEST(TransactionLog, NewFormatStartsAtTheFirstLogNotAtTheHivesNumber) {
+  KORVANE_REQUIRE_CORPUS();
+  auto hive = testing::readFileBytes(yarpHives() / "NewDirtyHive1/NewDirtyHive");
+  const auto logs = readLogsBeside(yarpHives() / "NewDirtyHive1/NewDirtyHive");
+  const auto windows = Hive::open(testing::readFileBytes(yarpHives() / "NewDirtyHive1/RecoveredHive_Windows10"));
+  ASSERT_TRUE(windows);
+  const auto windowsLines = dumpHive(*windows);
+  // LOG1 holds one entry and LOG2 three.
+  struct Case {
+    const char* what;
+    std::uint32_t hiveSequence, log1First, log2First;
+    std::vector<std::size_t> logsApplied;
+    std::uint32_t lastSequence;
+    std::optional<bool> readsAsWindows;  // nothing: the pages go in another order than Windows wrote them
+  };
+  for (const Case& c : {
+           Case{"entries from 287 on a hive at 255", 255, 287, 288, {1, 2}, 290, true},
+           Case{"LOG2 started first", 255, 290, 287, {2, 1}, 290, std::nullopt},
+           Case{"the numbers wrap around", 0xFFFFFFFEu, 0xFFFFFFFFu, 0, {1, 2}, 2, true},
+           Case{"a gap between the logs", 255, 287, 289, {1}, 287, false},
+           Case{"LOG1 older than the hive", 255, 254, 288, {2}, 290, std::nullopt},
+       }) {
+    SCOPED_TRACE(c.what);
+    setSequences(hive, c.hiveSequence + 1, c.hiveSequence);
+    const std::vector<std::vector<std::uint8_t>> renumbered{logs[0], renumberLog(logs[1], c.log1First),
+                                                            renumberLog(logs[2], c.log2First)};
+    const auto recovered = replayTransactionLogs(hive, spansOf(renumbered));
+    ASSERT_TRUE(recovered);
+    EXPECT_EQ(recovered->logsApplied, c.logsApplied);
+    const auto ours = Hive::open(recovered->bytes);
+    ASSERT_TRUE(ours);
+    EXPECT_FALSE(ours->dirty());
+    EXPECT_EQ(*ByteView(recovered->bytes.data(), recovered->bytes.size()).u32(8), c.lastSequence);
+    if (c.readsAsWindows) {
+      EXPECT_EQ(dumpHive(*ours) == windowsLines, *c.readsAsWindows);
+    }
+  }
+}
+
+// A real SYSTEM hive at 1621 whose logs begin at 2107 (LOG1 2107-2110, LOG2 2111-2130): the
+// case above as Windows left it on disk.
+TEST(TransactionLog, RealHiveWithMissingEntriesTakesBothLogs) {
+  KORVANE_REQUIRE_CORPUS();
+  const auto folder = testing::corpusRoot() / "registry" / "mkorman90__regipy";
+  testing::TempFolder temp;
+  std::vector<std::vector<std::uint8_t>> files;
+  for (const char* name : {"SYSTEM_B.xz", "SYSTEM_B.LOG1.xz", "SYSTEM_B.LOG2.xz"}) {
+    const auto unpacked = unpackXz(folder / name, temp);
+    if (!unpacked) GTEST_SKIP() << "xz is not available";
+    files.push_back(testing::readFileBytes(*unpacked));
+  }
+  const std::vector<std::vector<std::uint8_t>> logs{{}, files[1], files[2]};
+  const auto recovered = replayTransactionLogs(files[0], spansOf(logs));
+  ASSERT_TRUE(recovered);
+  EXPECT_EQ(recovered->logsApplied, (std::vector<std::size_t>{1, 2}));
+  const ByteView base(recovered->bytes.data(), recovered->bytes.size());
+  EXPECT_EQ(*base.u32(4), 2130u);
+  EXPECT_EQ(*base.u32(8), 2130u);
+  const auto ours = Hive::open(recovered->bytes);
+  const auto stale = Hive::open(files[0]);
+  ASSERT_TRUE(ours && stale);
+  const auto lines = dumpHive(*ours);
+  EXPECT_NE(lines, dumpHive(*stale));
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& line) { return line.ends_with("<damaged>"); }),
+            0);
 }
 
 TEST(TransactionLog, OldFormatNeedsAllItsPages) {
