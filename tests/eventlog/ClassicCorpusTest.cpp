@@ -40,7 +40,7 @@ class LineRecorder : public ClassicEventLogReader {
  protected:
   void onEventRecord(const EventRecordView& view) override {
     const FileTime seconds = (view.timeGenerated - kFileTimeOf1970) / kTicksPerSecond;
-    std::string line = std::to_string(view.record[8] | view.record[9] << 8 | view.record[10] << 16 | static_cast<std::uint32_t>(view.record[11]) << 24) + "\t" + std::to_string(view.eventId) + "\t" +
+    std::string line = std::to_string(view.recordNumber) + "\t" + std::to_string(view.eventId) + "\t" +
                        std::to_string(view.eventType) + "\t" + std::to_string(seconds) + "\t" +
                        escaped(view.sourceName);
     const StringList strings = view.insertionStrings();
