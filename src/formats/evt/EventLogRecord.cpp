@@ -119,16 +119,7 @@ std::optional<EventLogRecordView> parseEventLogRecord(ByteView record) {
   const auto h = readEventLogRecordHeader(record);
   if (!h) return std::nullopt;
   EventLogRecordView v;
-  v.length = h->length;
-  v.recordNumber = h->recordNumber;
-  v.timeGenerated = h->timeGenerated;
-  v.timeWritten = h->timeWritten;
-  v.eventId = h->eventId;
-  v.eventType = h->eventType;
-  v.numStrings = h->numStrings;
-  v.eventCategory = h->eventCategory;
-  v.userSid = h->userSid;
-  v.data = h->data;
+  static_cast<EventLogRecordHeader&>(v) = *h;
   readSourceName(record, *h, v.sourceName);
   const ByteView body = *record.sub(0, h->length - 4);
   v.computerName = body.utf16z(kRecordFixedSize + 2 * (v.sourceName.size() + 1));

@@ -79,20 +79,10 @@ std::vector<std::u16string> readInsertionStrings(ByteView record, std::uint32_t 
                                                  std::uint16_t count);
 
 // A record read back whole: the header and its texts.
-struct EventLogRecordView {
-  std::uint32_t length = 0;
-  std::uint32_t recordNumber = 0;
-  std::uint32_t timeGenerated = 0;
-  std::uint32_t timeWritten = 0;
-  std::uint32_t eventId = 0;
-  std::uint16_t eventType = 0;
-  std::uint16_t numStrings = 0;
-  std::uint16_t eventCategory = 0;
+struct EventLogRecordView : EventLogRecordHeader {
   std::u16string sourceName;
   std::u16string computerName;
   std::vector<std::u16string> strings;
-  ByteView userSid;
-  ByteView data;
 };
 
 // Nothing when the bytes are not a whole record (signature, length and its copy, offsets inside).

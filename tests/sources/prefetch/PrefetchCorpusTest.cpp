@@ -38,6 +38,16 @@ struct Counter : PrefetchSink {
   }
 };
 
+// The Prefetch folder of the installation under `folder`, collected as the offline program does.
+void collectFromImage(const fs::path& folder, PrefetchSink& sink) {
+  std::string error;
+  auto root = platform::image::ImageRoot::open(folder, u"", error);
+  ASSERT_TRUE(root) << error;
+  platform::ScopedPlatform scope(platform::image::makeImagePlatform(root, u"korvane"));
+  DriveTable drives;
+  collectPrefetch(sink, u"C:\\Windows\\Prefetch", drives);
+}
+
 TEST(PrefetchCorpus, EveryGenerationMapsItsExecutables) {
   KORVANE_REQUIRE_CORPUS();
   const fs::path base = korvane::testing::corpusRoot() / "prefetch" / "EricZimmerman__Prefetch";
@@ -58,13 +68,8 @@ TEST(PrefetchCorpus, EveryGenerationMapsItsExecutables) {
       fs::copy_file(entry.path(), image.path() / "Windows" / "Prefetch" / entry.path().filename());
       ++copied;
     }
-    std::string error;
-    auto root = platform::image::ImageRoot::open(image.path(), u"", error);
-    ASSERT_TRUE(root) << error;
-    platform::ScopedPlatform scope(platform::image::makeImagePlatform(root, u"korvane"));
     Counter sink;
-    DriveTable drives;
-    collectPrefetch(sink, u"C:\\Windows\\Prefetch", drives);
+    collectFromImage(image.path(), sink);
     EXPECT_EQ(sink.files, copied) << c.folder;
     EXPECT_GE(sink.mapped, c.minimumMapped) << c.folder;
     for (const auto& path : sink.paths) EXPECT_TRUE(startsWithNoCase(path, u"C:\\")) << toUtf8(path);
@@ -168,13 +173,8 @@ TEST(PrefetchCorpus, SourceRecordsAgreeWithLibscca) {
     const auto data = formats::prefetch::uncompressedPrefetch(formats::ByteView(bytes.data(), bytes.size()));
     oracleInputs.push_back(plain.write(std::to_string(i) + ".pf", data ? *data : bytes));
   }
-  std::string error;
-  auto root = platform::image::ImageRoot::open(image.path(), u"", error);
-  ASSERT_TRUE(root) << error;
-  platform::ScopedPlatform scope(platform::image::makeImagePlatform(root, u"korvane"));
   RecordsByName sink;
-  DriveTable drives;
-  collectPrefetch(sink, u"C:\\Windows\\Prefetch", drives);
+  collectFromImage(image.path(), sink);
   ASSERT_EQ(sink.byName.size(), sources.size());
   const auto facts = libsccaFacts(oracleInputs);
 
