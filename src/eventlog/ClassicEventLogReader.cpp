@@ -3,62 +3,44 @@
 #include <algorithm>
 #include <cstring>
 
+#include "formats/evt/EventLogRecord.h"
+#include "formats/evt/RecordBuffer.h"
 #include "platform/Platform.h"
 #include "support/Time.h"
 
 namespace korvane {
 namespace {
 
-constexpr std::size_t kFixedPart = 56;
+namespace evt = formats::evt;
 
-std::uint32_t u32At(std::span<const std::uint8_t> b, std::size_t o) {
-  return static_cast<std::uint32_t>(b[o]) | (static_cast<std::uint32_t>(b[o + 1]) << 8) |
-         (static_cast<std::uint32_t>(b[o + 2]) << 16) | (static_cast<std::uint32_t>(b[o + 3]) << 24);
-}
-std::uint16_t u16At(std::span<const std::uint8_t> b, std::size_t o) {
-  return static_cast<std::uint16_t>(b[o] | (b[o + 1] << 8));
-}
-
-// UTF-16 text from `bytes` up to its NUL or its end. The text views the buffer directly when
-// it is aligned; otherwise it is copied into `storage`.
-std::u16string_view wideText(std::span<const std::uint8_t> bytes, std::u16string& storage) {
-  std::size_t chars = 0;
-  while ((chars + 1) * 2 <= bytes.size() && (bytes[chars * 2] | bytes[chars * 2 + 1]) != 0) ++chars;
-  storage.resize(chars);
-  if (chars > 0) std::memcpy(storage.data(), bytes.data(), chars * 2);
-  return storage;
+void fillView(formats::ByteView record, const evt::EventLogRecordHeader& header, std::u16string& sourceName,
+              EventRecordView& view) {
+  view.record = record;
+  view.recordNumber = header.recordNumber;
+  view.eventId = header.eventId;
+  view.eventType = header.eventType;
+  view.numStrings = header.numStrings;
+  view.stringOffset = header.stringOffset;
+  view.timeGenerated = unixTimeToFileTime(header.timeGenerated);
+  evt::readSourceName(record, header, sourceName);
+  view.sourceName = sourceName;
 }
 
 }  // namespace
 
 StringList EventRecordView::insertionStrings() const {
   StringList list;
-  std::size_t at = 0;
-  for (std::uint16_t n = 0; n < numStrings && at + 1 < strings.size(); ++n) {
-    std::u16string text;
-    while (at + 1 < strings.size()) {
-      const char16_t c = static_cast<char16_t>(strings[at] | (strings[at + 1] << 8));
-      at += 2;
-      if (c == 0) break;
-      text += c;
-    }
+  for (const auto& text : evt::readInsertionStrings(record, static_cast<std::uint32_t>(record.size()), stringOffset,
+                                                    numStrings))
     list.add(text);
-  }
   return list;
 }
 
-bool viewEventRecord(std::span<const std::uint8_t> bytes, EventRecordView& view) {
-  if (bytes.size() < kFixedPart) return false;
-  const std::uint32_t length = u32At(bytes, 0);
-  if (length < kFixedPart || length > bytes.size()) return false;
-  view.record = bytes.subspan(0, length);
-  view.eventId = u32At(bytes, 20);
-  view.eventType = u16At(bytes, 24);
-  view.numStrings = u16At(bytes, 26);
-  view.timeGenerated = unixTimeToFileTime(u32At(bytes, 12));
-  const std::uint32_t stringOffset = u32At(bytes, 36);
-  view.strings = stringOffset >= kFixedPart && stringOffset <= length ? view.record.subspan(stringOffset)
-                                                                     : std::span<const std::uint8_t>();
+bool viewEventRecord(std::span<const std::uint8_t> bytes, EventRecordView& view, std::u16string& sourceName) {
+  const formats::ByteView all(bytes);
+  const auto header = evt::readEventLogRecordHeader(all);
+  if (!header) return false;
+  fillView(*all.sub(0, header->length), *header, sourceName, view);
   return true;
 }
 
@@ -72,7 +54,6 @@ std::unique_ptr<platform::ClassicLog> ClassicEventLogReader::openBackup(std::u16
 
 void ClassicEventLogReader::readAll(platform::ClassicLog& log) {
   std::memset(buffer_.data(), 0, buffer_.capacity());
-  std::u16string sourceStorage;
   for (;;) {
     std::uint32_t bytesRead = 0, bytesNeeded = 0, error = 0;
     if (!log.read(buffer_.data(), bufferSize_, bytesRead, bytesNeeded, error)) {
@@ -83,15 +64,13 @@ void ClassicEventLogReader::readAll(platform::ClassicLog& log) {
       }
       return;
     }
-    std::span<const std::uint8_t> rest(buffer_.data(), std::min<std::size_t>(bytesRead, bufferSize_));
-    while (!rest.empty()) {
+    // A record that does not check is passed over; a length that cannot be a record's ends this
+    // batch: the system never hands either over, and trusting them would walk off the buffer.
+    evt::RecordBuffer records(formats::ByteView(buffer_.data(), std::min<std::size_t>(bytesRead, bufferSize_)));
+    while (records.next()) {
       EventRecordView view;
-      // A record shorter than its fixed part, or longer than what was read, ends this batch:
-      // the system never hands one over, and trusting it would walk off the buffer.
-      if (!viewEventRecord(rest, view)) break;
-      view.sourceName = wideText(view.record.subspan(kFixedPart), sourceStorage);
+      fillView(records.record(), records.header(), sourceName_, view);
       onEventRecord(view);
-      rest = rest.subspan(view.record.size());
     }
   }
 }

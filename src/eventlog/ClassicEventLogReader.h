@@ -1,26 +1,31 @@
 #pragma once
 // The classic event log interface: every record of a live log or a saved log file, in the
-// order the log holds them, handed to onEventRecord as a view into the read buffer.
+// order the log holds them, handed to onEventRecord as a view into the read buffer. The records
+// in the buffer are walked and checked by the classic-record reader of src/formats/evt, live
+// (ReadEventLogW's buffers) and offline alike.
 
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string_view>
 
+#include "formats/common/ByteView.h"
 #include "platform/ClassicEventLog.h"
 #include "platform/Types.h"
 #include "support/Containers.h"
 
 namespace korvane {
 
-// One record in the published EVENTLOGRECORD layout; valid only during onEventRecord.
+// One record in the published EVENTLOGRECORD layout, as the classic-record reader of
+// src/formats/evt checked it; valid only during onEventRecord.
 struct EventRecordView {
-  std::span<const std::uint8_t> record;  // Length bytes from the record's start
-  std::uint32_t eventId = 0;             // with severity and facility bits above the low 16
+  formats::ByteView record;         // Length bytes from the record's start
+  std::uint32_t recordNumber = 0;
+  std::uint32_t eventId = 0;        // with severity and facility bits above the low 16
   std::uint16_t eventType = 0;
   std::uint16_t numStrings = 0;
-  std::u16string_view sourceName;        // the text after the fixed part (offset 56)
-  std::span<const std::uint8_t> strings;  // from StringOffset to the end of the record
+  std::uint32_t stringOffset = 0;   // 0 when the record's StringOffset points outside its texts
+  std::u16string_view sourceName;   // the text after the fixed part (offset 56)
   FileTime timeGenerated = 0;
 
   // The insertion strings, as many as numStrings says and the record holds.
@@ -47,10 +52,11 @@ class ClassicEventLogReader {
  private:
   std::uint32_t bufferSize_ = kInitialBufferSize;
   ByteBuffer buffer_;
+  std::u16string sourceName_;  // the current record's, its storage kept across records
 };
 
-// Builds the view of the record at the start of `bytes`; false when it is shorter than the
-// fixed part or its length does not fit.
-bool viewEventRecord(std::span<const std::uint8_t> bytes, EventRecordView& view);
+// Builds the view of the record at the start of `bytes`, its source name kept in `sourceName`;
+// false when the bytes do not start with a whole record.
+bool viewEventRecord(std::span<const std::uint8_t> bytes, EventRecordView& view, std::u16string& sourceName);
 
 }  // namespace korvane

@@ -1,9 +1,9 @@
 #include "sources/CrashDumps.h"
 
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
+#include "formats/dump/KernelDumpHeader.h"
 #include "platform/Platform.h"
 #include "sources/RegistryLayer.h"
 #include "support/MappedFile.h"
@@ -12,15 +12,6 @@
 #include "support/Text.h"
 
 namespace korvane {
-namespace {
-
-std::uint64_t little(const std::uint8_t* p, int bytes) {
-  std::uint64_t value = 0;
-  for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | p[i];
-  return value;
-}
-
-}  // namespace
 
 std::u16string minidumpFolder() {
   std::u16string folder = windowsFolder();
@@ -40,20 +31,11 @@ bool readDumpSummary(DumpSummary& summary, std::u16string_view path) {
   summary = DumpSummary{};
   MappedFile file;
   if (!file.openMapped(path)) return false;
-  const std::uint8_t* header = file.range(0, 0);
-  if (header == nullptr || file.range(4096, 0) == nullptr || std::memcmp(header, "PAGE", 4) != 0) return false;
-  // Both layouts' fields lie inside the first 4096 bytes, which the file is known to exceed.
-  if (std::memcmp(header + 4, "DU64", 4) == 0) {
-    summary.stopCode = static_cast<std::uint32_t>(little(header + 56, 4));
-    for (int i = 0; i < 4; ++i) summary.parameters[static_cast<std::size_t>(i)] = little(header + 64 + 8 * i, 8);
-    summary.layout = 2;
-  } else if (std::memcmp(header + 4, "DUMP", 4) == 0) {
-    summary.stopCode = static_cast<std::uint32_t>(little(header + 40, 4));
-    for (int i = 0; i < 4; ++i) summary.parameters[static_cast<std::size_t>(i)] = little(header + 44 + 4 * i, 4);
-    summary.layout = 1;
-  } else {
-    return false;
-  }
+  const auto header = formats::dump::readKernelDumpHeader(formats::ByteView(file.bytes()));
+  if (!header) return false;
+  summary.stopCode = header->bugCheckCode;
+  summary.parameters = header->bugCheckParameters;
+  summary.layout = header->layout == formats::dump::DumpLayout::bits64 ? 2 : 1;
   if (const auto name = bugCheckName(summary.stopCode)) {
     const std::vector<std::uint8_t> bytes(name->begin(), name->end());
     summary.stopName = bounded(platform::current().system->ansiToWide(bytes), 127);

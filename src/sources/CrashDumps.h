@@ -1,5 +1,6 @@
 #pragma once
-// Blue screens: the kernel dumps Windows writes into its minidump folder when it stops.
+// Blue screens: the kernel dumps Windows writes into its minidump folder when it stops. Their
+// headers are read by the dump reader of src/formats.
 
 #include <array>
 #include <cstdint>

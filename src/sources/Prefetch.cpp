@@ -1,9 +1,12 @@
 #include "sources/Prefetch.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <optional>
 #include <vector>
 
+#include "formats/prefetch/CompressedPrefetch.h"
+#include "formats/prefetch/PrefetchFile.h"
 #include "formats/xpress/XpressHuffman.h"
 #include "platform/Platform.h"
 #include "support/FileFinder.h"
@@ -15,28 +18,52 @@
 namespace korvane {
 namespace {
 
+namespace pf = formats::prefetch;
+
 constexpr std::uint32_t kMaximumFileSize = 500000;
-constexpr std::size_t kHeaderSize = 104;
 constexpr std::uint32_t kMaximumDecompressedSize = 32u << 20;
 constexpr int kMaximumNamesExamined = 51;
+constexpr std::size_t kExecutableNameCompared = 15;
+constexpr std::size_t kStoredPathCapacity = 512;
 
-std::uint32_t u32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+// The file's prefetch data: the bytes themselves, or, for a compressed file, what the system's
+// Xpress Huffman decompression (RtlDecompressBufferEx) makes of them in `buffer`. Nothing when
+// decompression fails or the stated size is more than the data could hold.
+std::optional<formats::ByteView> prefetchData(formats::ByteView file, std::vector<std::uint8_t>& buffer) {
+  const auto compressed = pf::readMamHeader(file);
+  if (!compressed) return file;
+  const std::uint32_t size = compressed->uncompressedSize;
+  // The stated size comes from the file: a damaged one must not make a huge allocation.
+  if (size > kMaximumDecompressedSize || size > formats::xpress::maxDecodedSize(compressed->compressed.size()))
+    return std::nullopt;
+  buffer.resize(size);
+  std::size_t written = 0;
+  if (!platform::current().decompressor->decompressXpressHuffman(compressed->compressed.bytes(), buffer, written))
+    return std::nullopt;
+  return formats::ByteView(buffer.data(), std::min(written, buffer.size()));
 }
-std::uint64_t u64(const std::uint8_t* p) { return u32(p) | (static_cast<std::uint64_t>(u32(p + 4)) << 32); }
 
-// UTF-16 text at `offset` up to its NUL or the end of the data.
-std::u16string textAt(const MappedFile& file, std::size_t offset, std::size_t maxChars) {
-  std::u16string text;
-  while (text.size() < maxChars) {
-    const std::uint8_t* p = file.range(offset + text.size() * 2, 1);
-    if (p == nullptr) break;
-    const char16_t c = static_cast<char16_t>(p[0] | (p[1] << 8));
-    if (c == 0) break;
-    text += c;
+// The run times the item list uses: the last-run time always; the stored run times counted only
+// where the file keeps eight of them (version 25 and later), up to the first whose upper half is
+// zero, since Windows fills the slots newest first and leaves the rest empty.
+PrefetchRunRecord runRecordOf(const pf::PrefetchFile& file) {
+  PrefetchRunRecord runs;
+  if (!file.runTimes.empty()) runs.lastRunTime = file.runTimes.front();
+  if (file.runTimes.size() == runs.runTimes.size()) {
+    std::copy(file.runTimes.begin(), file.runTimes.end(), runs.runTimes.begin());
+    while (runs.runTimeCount < runs.runTimes.size() && (runs.runTimes[runs.runTimeCount] >> 32) != 0)
+      ++runs.runTimeCount;
   }
-  return text;
+  return runs;
+}
+
+// A referenced file is the program's executable when its file-name part matches the header's
+// executable name on the name's first 15 characters (at most), ignoring case. The header keeps
+// longer names cut, so a longer name only ever matches on its start.
+bool namesExecutable(std::u16string_view storedPath, std::u16string_view executableName) {
+  const std::u16string_view name = fileNamePart(storedPath);
+  const std::size_t n = std::min(name.size(), kExecutableNameCompared);
+  return executableName.size() >= n && compareNoCaseN(name, executableName, n) == 0;
 }
 
 }  // namespace
@@ -113,67 +140,29 @@ std::u16string DriveTable::mapDevicePath(std::u16string_view storedPath) {
 bool parsePrefetchFile(std::u16string_view path, DriveTable& drives, ReferencedFileRecord& executable,
                        PrefetchRunRecord& runs) {
   drives.fillDevices();
-  MappedFile file;
-  if (!file.openMapped(path)) return false;
-  const std::uint8_t* header = file.range(0, kHeaderSize);
-  if (header == nullptr) return false;
-
+  MappedFile mapped;
+  if (!mapped.openMapped(path)) return false;
   std::vector<std::uint8_t> decompressed;  // lives until the file is done
-  if (std::memcmp(header, "MAM\x04", 4) == 0) {
-    const std::uint32_t size = u32(header + 4);
-    // The stated size comes from the file: a damaged one must not make a huge allocation.
-    if (size > kMaximumDecompressedSize || size > formats::xpress::maxDecodedSize(file.size() - 8)) return false;
-    decompressed.resize(size);
-    std::size_t written = 0;
-    const auto input = file.bytes().subspan(8);
-    if (platform::current().decompressor->decompressXpressHuffman(input, decompressed, written)) {
-      file.adopt(std::span<const std::uint8_t>(decompressed.data(), written));
-      header = file.range(0, kHeaderSize);
-      if (header == nullptr) return false;
-    }
-  }
-  if (std::memcmp(header + 4, "SCCA", 4) != 0) return false;
+  const auto data = prefetchData(formats::ByteView(mapped.bytes()), decompressed);
+  if (!data) return false;
+  const auto file = pf::readPrefetchFile(*data);
+  if (!file) return false;
+  runs = runRecordOf(*file);
 
-  const std::uint32_t version = u32(header);
-  const std::size_t lastRunOffset = version < 23 ? 120 : 128;
-  if (const std::uint8_t* p = file.range(lastRunOffset, 8)) runs.lastRunTime = u64(p);
-  if (version >= 25) {
-    if (const std::uint8_t* p = file.range(128, 64)) {
-      for (std::size_t i = 0; i < 8; ++i) runs.runTimes[i] = u64(p + i * 8);
-      runs.runTimeCount = 0;
-      while (runs.runTimeCount < 8 && (runs.runTimes[runs.runTimeCount] >> 32) != 0) ++runs.runTimeCount;
-    }
-  }
-
-  const std::u16string exeName = textAt(file, 16, 30);
-  const std::uint32_t metricsOffset = u32(header + 84);
-  const std::uint32_t metricsCount = u32(header + 88);
-  const std::uint32_t stringsOffset = u32(header + 100);
-  const std::size_t entrySize = version < 23 ? 20 : 32;
-  const std::size_t nameField = version < 23 ? 8 : 12;
-  int examined = 0;
-  for (std::uint32_t i = 0; i < metricsCount; ++i) {
-    const std::size_t entryOffset = static_cast<std::size_t>(metricsOffset) + static_cast<std::size_t>(i) * entrySize;
-    const std::uint8_t* entry = file.range(entryOffset, entrySize);
-    if (entry == nullptr) break;
-    const std::size_t nameOffset = static_cast<std::size_t>(stringsOffset) + u32(entry + nameField);
-    if (file.range(nameOffset, 0) == nullptr) continue;
-    ReferencedFileRecord record;
-    record.storedPath = textAt(file, nameOffset, 511);
-    const std::u16string mapped = drives.mapDevicePath(record.storedPath);
+  // The file names the program touched while starting, the executable among the first of them.
+  const std::size_t examined = std::min<std::size_t>(file->fileNames.size(), kMaximumNamesExamined);
+  for (std::size_t i = 0; i < examined; ++i) {
+    const std::u16string storedPath = bounded(file->fileNames[i], kStoredPathCapacity);
+    if (!namesExecutable(storedPath, file->executableName)) continue;
+    executable.storedPath = storedPath;
+    const std::u16string mapped = drives.mapDevicePath(storedPath);
     std::u16string longPath;
     if (!mapped.empty() && platform::current().volumes->longPathName(mapped, longPath) && !longPath.empty())
-      record.longPath = bounded(longPath, 511);
+      executable.longPath = bounded(longPath, 511);
     else
-      record.longPath = bounded(mapped, 511);
-    record.index = examined++;
-    if (record.index > kMaximumNamesExamined - 1) break;
-    const std::u16string_view name = fileNamePart(record.storedPath);
-    const std::size_t n = std::min<std::size_t>(name.size(), 15);
-    if (compareNoCaseN(name, exeName, n) == 0 && exeName.size() >= n) {
-      executable = std::move(record);
-      return true;
-    }
+      executable.longPath = bounded(mapped, 511);
+    executable.index = static_cast<std::int32_t>(i);
+    break;
   }
   return true;
 }

@@ -1,6 +1,9 @@
 #pragma once
 // Programs that were run: one Prefetch file per program, with its executable's device path and
-// up to eight run times.
+// up to eight run times. The files are read by the prefetch reader of src/formats (the same one
+// the fuzzer and the libscca comparison check); this source keeps only the rules over its fields:
+// which referenced file is the executable, which run times count, and how device paths become
+// drive letters.
 
 #include <array>
 #include <cstdint>

@@ -28,6 +28,7 @@ std::vector<std::uint8_t> record(std::u16string source, std::uint32_t eventId, s
   for (const auto& s : strings) append(s);
   r.resize(r.size() + 4, 0);
   put32(0, static_cast<std::uint32_t>(r.size()));
+  put32(4, 0x654C664C);  // "LfLe", as in every record Windows hands over
   put32(12, 86400);
   put32(20, eventId);
   put16(24, eventType);
@@ -45,12 +46,8 @@ struct Outcome {
 
 Outcome classify(const std::vector<std::uint8_t>& bytes, int logKind) {
   EventRecordView view;
-  EXPECT_TRUE(viewEventRecord(bytes, view));
-  // The source name sits right after the fixed part.
   std::u16string source;
-  for (std::size_t i = 56; i + 1 < bytes.size() && (bytes[i] | bytes[i + 1]); i += 2)
-    source += static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
-  view.sourceName = source;
+  EXPECT_TRUE(viewEventRecord(bytes, view, source));
   ActionItem item;
   const bool listed = classifyEvent(view, logKind, item);
   if (listed) EXPECT_EQ(item.time, unixTimeToFileTime(86400));

@@ -110,8 +110,9 @@ TEST(ClassicEventLogReader, DamagedLengthsEndTheBatchInsteadOfOverrunning) {
   EXPECT_EQ(reader.seen.size(), 1u);
   // Strings past the record's end are not read: the count says 5, the record holds 1.
   EventRecordView view;
+  std::u16string source;
   const auto bytes = classicRecord(100, 0, u"S", {u"only"});
-  ASSERT_TRUE(viewEventRecord(bytes, view));
+  ASSERT_TRUE(viewEventRecord(bytes, view, source));
   view.numStrings = 5;
   EXPECT_LE(view.insertionStrings().count(), 5);
   EXPECT_EQ(view.insertionStrings().getOrEmpty(0), u"only");

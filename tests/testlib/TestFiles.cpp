@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -48,6 +49,26 @@ std::filesystem::path TempFolder::write(const std::string& relative, const std::
 std::vector<std::uint8_t> readFileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string commandOutput(const std::string& command) {
+  std::string output;
+#if !defined(_WIN32)
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+  pclose(pipe);
+#else
+  (void)command;
+#endif
+  return output;
+}
+
+bool oracleModuleAvailable(const std::string& module) {
+  std::error_code ec;
+  return std::filesystem::exists("/usr/bin/python3", ec) &&
+         commandOutput("/usr/bin/python3 -c 'import " + module + "' 2>/dev/null && echo yes") == "yes\n";
 }
 
 }  // namespace korvane::testing

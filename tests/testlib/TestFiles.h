@@ -36,4 +36,10 @@ class TempFolder {
 
 std::vector<std::uint8_t> readFileBytes(const std::filesystem::path& path);
 
+// What a shell command prints on standard output; empty when it cannot be run (always so on
+// Windows, where the peer tools of the tests are absent).
+std::string commandOutput(const std::string& command);
+// True when Debian's /usr/bin/python3 can import `module` (the libyal oracle bindings).
+bool oracleModuleAvailable(const std::string& module);
+
 }  // namespace korvane::testing

@@ -68,13 +68,18 @@ class ByteView {
   // end of the view (an odd last byte is dropped).
   std::u16string utf16z(std::size_t offset, std::size_t maxChars = SIZE_MAX) const {
     std::u16string text;
-    if (offset > bytes_.size()) return text;
+    utf16zInto(text, offset, maxChars);
+    return text;
+  }
+  // The same text into `text`, whose storage is reused: no allocation once it is large enough.
+  void utf16zInto(std::u16string& text, std::size_t offset, std::size_t maxChars = SIZE_MAX) const {
+    text.clear();
+    if (offset > bytes_.size()) return;
     for (std::size_t i = offset; i + 1 < bytes_.size() && text.size() < maxChars; i += 2) {
       const char16_t c = static_cast<char16_t>(bytes_[i] | (bytes_[i + 1] << 8));
       if (c == 0) break;
       text += c;
     }
-    return text;
   }
   // Exactly `chars` UTF-16LE characters (NULs kept), or nothing when they do not fit.
   std::optional<std::u16string> utf16(std::size_t offset, std::size_t chars) const {

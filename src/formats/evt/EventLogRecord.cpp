@@ -62,44 +62,68 @@ std::uint32_t appendEventLogRecord(const EventLogRecordParts& p, std::vector<std
   return len;
 }
 
-std::optional<EventLogRecordView> parseEventLogRecord(ByteView record) {
-  ByteCursor c(record);
-  EventLogRecordView v;
-  v.length = c.u32();
+std::optional<EventLogRecordHeader> readEventLogRecordHeader(ByteView bytes) {
+  ByteCursor c(bytes);
+  EventLogRecordHeader h;
+  h.length = c.u32();
   const std::uint32_t signature = c.u32();
-  v.recordNumber = c.u32();
-  v.timeGenerated = c.u32();
-  v.timeWritten = c.u32();
-  v.eventId = c.u32();
-  v.eventType = c.u16();
-  v.numStrings = c.u16();
-  v.eventCategory = c.u16();
+  h.recordNumber = c.u32();
+  h.timeGenerated = c.u32();
+  h.timeWritten = c.u32();
+  h.eventId = c.u32();
+  h.eventType = c.u16();
+  h.numStrings = c.u16();
+  h.eventCategory = c.u16();
   c.skip(6);  // reserved flags, closing record number
   const std::uint32_t stringOffset = c.u32();
   const std::uint32_t sidLength = c.u32();
   const std::uint32_t sidOffset = c.u32();
   const std::uint32_t dataLength = c.u32();
   const std::uint32_t dataOffset = c.u32();
-  if (!c.ok() || signature != kRecordSignature || v.length < kRecordFixedSize + 4 || v.length > record.size() ||
-      record.u32(v.length - 4) != v.length)
+  if (!c.ok() || signature != kRecordSignature || h.length < kRecordFixedSize + 4 || h.length > bytes.size() ||
+      bytes.u32(h.length - 4) != h.length)
     return std::nullopt;
-  const ByteView body = *record.sub(0, v.length - 4);
-  v.sourceName = body.utf16z(kRecordFixedSize);
-  v.computerName = body.utf16z(kRecordFixedSize + 2 * (v.sourceName.size() + 1));
+  const ByteView body = *bytes.sub(0, h.length - 4);
   if (sidLength != 0) {
     const auto sid = body.sub(sidOffset, sidLength);
     if (!sid) return std::nullopt;
-    v.userSid = *sid;
+    h.userSid = *sid;
   }
   const auto data = body.sub(dataOffset, dataLength);
   if (!data) return std::nullopt;
-  v.data = *data;
-  std::size_t at = stringOffset;
-  for (std::uint16_t i = 0; i < v.numStrings && at < body.size(); ++i) {
-    std::u16string s = body.utf16z(at);
-    at += 2 * (s.size() + 1);
-    v.strings.push_back(std::move(s));
+  h.data = *data;
+  if (stringOffset >= kRecordFixedSize && stringOffset <= body.size()) h.stringOffset = stringOffset;
+  return h;
+}
+
+void readSourceName(ByteView record, const EventLogRecordHeader& header, std::u16string& name) {
+  name.clear();
+  if (header.length < kRecordFixedSize + 4) return;
+  if (const auto body = record.sub(0, header.length - 4)) body->utf16zInto(name, kRecordFixedSize);
+}
+
+std::vector<std::u16string> readInsertionStrings(ByteView record, std::uint32_t length, std::uint32_t stringOffset,
+                                                 std::uint16_t count) {
+  std::vector<std::u16string> strings;
+  if (length < kRecordFixedSize + 4 || stringOffset < kRecordFixedSize) return strings;
+  const auto body = record.sub(0, length - 4);
+  if (!body) return strings;
+  for (std::size_t at = stringOffset; strings.size() < count && at < body->size();) {
+    strings.push_back(body->utf16z(at));
+    at += 2 * (strings.back().size() + 1);
   }
+  return strings;
+}
+
+std::optional<EventLogRecordView> parseEventLogRecord(ByteView record) {
+  const auto h = readEventLogRecordHeader(record);
+  if (!h) return std::nullopt;
+  EventLogRecordView v;
+  static_cast<EventLogRecordHeader&>(v) = *h;
+  readSourceName(record, *h, v.sourceName);
+  const ByteView body = *record.sub(0, h->length - 4);
+  v.computerName = body.utf16z(kRecordFixedSize + 2 * (v.sourceName.size() + 1));
+  v.strings = readInsertionStrings(record, h->length, h->stringOffset, h->numStrings);
   return v;
 }
 

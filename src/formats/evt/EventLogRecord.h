@@ -48,21 +48,41 @@ struct EventLogRecordParts {
 // Appends the record's bytes to `out`; answers its length.
 std::uint32_t appendEventLogRecord(const EventLogRecordParts& parts, std::vector<std::uint8_t>& out);
 
-// A record read back, each offset checked against its length.
-struct EventLogRecordView {
+// The fixed part of a record, checked against the record's length: its signature, the copy of
+// the length at its end, and the user SID and binary data inside it. Reads no text, so a walk
+// over every record need not allocate.
+struct EventLogRecordHeader {
   std::uint32_t length = 0;
   std::uint32_t recordNumber = 0;
-  std::uint32_t timeGenerated = 0;
+  std::uint32_t timeGenerated = 0;  // seconds since 1970
   std::uint32_t timeWritten = 0;
-  std::uint32_t eventId = 0;
+  std::uint32_t eventId = 0;  // qualifiers in the upper 16 bits
   std::uint16_t eventType = 0;
   std::uint16_t numStrings = 0;
   std::uint16_t eventCategory = 0;
+  // Where the insertion strings start; 0 when StringOffset points outside the texts' part of the
+  // record (into the fixed part or past the end), which leaves the record without strings.
+  std::uint32_t stringOffset = 0;
+  ByteView userSid;
+  ByteView data;
+};
+
+// The header of the record at the start of `bytes` (which may go on past it); nothing when the
+// bytes are not a whole record.
+std::optional<EventLogRecordHeader> readEventLogRecordHeader(ByteView bytes);
+
+// The source name, the text right after the fixed part, into `name` (its storage reused).
+void readSourceName(ByteView record, const EventLogRecordHeader& header, std::u16string& name);
+// Up to `count` insertion strings from `stringOffset`, each to its NUL, none past the record's
+// body (the length copy at its end is not text).
+std::vector<std::u16string> readInsertionStrings(ByteView record, std::uint32_t length, std::uint32_t stringOffset,
+                                                 std::uint16_t count);
+
+// A record read back whole: the header and its texts.
+struct EventLogRecordView : EventLogRecordHeader {
   std::u16string sourceName;
   std::u16string computerName;
   std::vector<std::u16string> strings;
-  ByteView userSid;
-  ByteView data;
 };
 
 // Nothing when the bytes are not a whole record (signature, length and its copy, offsets inside).

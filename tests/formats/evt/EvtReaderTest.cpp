@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "formats/evt/EventLogRecord.h"
 #include "formats/evt/EvtWriter.h"
 #include "formats/evt/Reader.h"
+#include "formats/evt/RecordBuffer.h"
 #include "support/Text.h"
 #include "testlib/TestFiles.h"
 
@@ -110,6 +112,50 @@ TEST(EvtReader, RecordLayoutReadsBack) {
   bad = bytes;
   bad[52] = 0xFF;  // data offset
   EXPECT_FALSE(parseEventLogRecord(ByteView(bad.data(), bad.size())));
+  // Strings said to start inside the fixed part: the record stands, without strings.
+  bad = bytes;
+  bad[36] = 8;
+  bad[37] = bad[38] = bad[39] = 0;
+  const auto stringless = parseEventLogRecord(ByteView(bad.data(), bad.size()));
+  ASSERT_TRUE(stringless);
+  EXPECT_TRUE(stringless->strings.empty());
+  EXPECT_EQ(toUtf8(stringless->sourceName), "EventLog");
+}
+
+// ReadEventLogW's buffer: whole records back to back. One whose fields do not check is stepped
+// over; a length that no record can have ends the walk.
+TEST(RecordBuffer, WalksWholeRecordsAndStopsAtImpossibleLengths) {
+  const auto records = someRecords(1, 3);
+  struct Case {
+    const char* what;
+    std::size_t damagedRecord;
+    std::function<void(ByteVector&)> damage;
+    std::vector<std::uint32_t> numbers;
+    std::uint32_t refused;
+    bool cutShort;
+  };
+  const Case cases[] = {
+      {"whole records", 0, [](ByteVector&) {}, {1, 2, 3}, 0, false},
+      {"a bad signature is passed over", 1, [](ByteVector& r) { r[4] = 'X'; }, {1, 3}, 1, false},
+      {"a bad copy of the length is passed over", 1, [](ByteVector& r) { r[r.size() - 4] ^= 1; }, {1, 3}, 1, false},
+      {"a length below the fixed part ends the walk", 1, [](ByteVector& r) { r[0] = 20, r[1] = 0; }, {1}, 0, true},
+      {"a length past the buffer ends the walk", 2, [](ByteVector& r) { r[1] = 0x7F; }, {1, 2}, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ByteVector buffer;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      ByteVector r = records[i];
+      if (i == c.damagedRecord) c.damage(r);
+      buffer.insert(buffer.end(), r.begin(), r.end());
+    }
+    RecordBuffer walk(ByteView(buffer.data(), buffer.size()));
+    std::vector<std::uint32_t> numbers;
+    while (walk.next()) numbers.push_back(walk.header().recordNumber);
+    EXPECT_EQ(numbers, c.numbers);
+    EXPECT_EQ(walk.refused(), c.refused);
+    EXPECT_EQ(walk.cutShort(), c.cutShort);
+  }
 }
 
 TEST(EvtCorpus, DirtyWrappedSystemLogOfWindowsXp) {

@@ -45,20 +45,10 @@ std::string describe(const PrefetchFile& file) {
   return out.str();
 }
 
-std::string run(const std::string& command) {
-  std::string output;
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return output;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-  pclose(pipe);
-  return output;
-}
-
 TEST(PrefetchFile, ReadsTheCorpusAsLibsccaDoes) {
   KORVANE_REQUIRE_CORPUS();
   const std::filesystem::path script = std::filesystem::path(__FILE__).parent_path() / "pyscca_view.py";
-  if (!std::filesystem::exists("/usr/bin/python3") || run("/usr/bin/python3 -c 'import pyscca' 2>&1 && echo yes") != "yes\n")
+  if (!testing::oracleModuleAvailable("pyscca"))
     GTEST_SKIP() << "pyscca (Debian's python3-libscca) is not installed";
 
   // pyscca reads uncompressed files only: compressed ones are decoded into a temporary folder.
@@ -83,7 +73,7 @@ TEST(PrefetchFile, ReadsTheCorpusAsLibsccaDoes) {
   ASSERT_GE(sources.size(), 100u);
 
   std::map<std::size_t, std::string> theirs;
-  std::istringstream lines(run(command));
+  std::istringstream lines(testing::commandOutput(command));
   std::size_t current = 0;
   for (std::string line; std::getline(lines, line);) {
     if (line.rfind("file\t", 0) == 0) current = std::stoul(line.substr(5));

@@ -11,6 +11,7 @@
 #include "sources/ShellBags.h"
 #include "formats/idlist/IdListWriter.h"
 #include "testlib/HiveWriter.h"
+#include "support/Text.h"
 #include "testlib/TestFiles.h"
 
 namespace korvane {
@@ -203,6 +204,22 @@ TEST_F(UserSourcesTest, CrashDumpsFolderHeadersAndText) {
   EXPECT_EQ(bugCheckName(0x108), "THIRD_PARTY_FILE_SYSTEM_FAILURE");
   EXPECT_EQ(bugCheckName(0x40010002), "HARDWARE_PROFILE_DOCKED_STRING");
   EXPECT_FALSE(bugCheckName(0x133));
+}
+
+// The corpus holds user-mode minidumps ("MDMP", as Windows Error Reporting writes them), some of
+// them damaged: none is a stop error's dump, so none gives a Blue Screen.
+TEST_F(UserSourcesTest, UserModeMinidumpsOfTheCorpusAreNoBlueScreens) {
+  KORVANE_REQUIRE_CORPUS();
+  auto scope = install();
+  int files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(korvane::testing::corpusRoot() / "dump")) {
+    if (!entry.is_regular_file()) continue;
+    const std::string name = std::to_string(files++) + ".dmp";
+    folder_.write("Windows/Dumps/" + name, korvane::testing::readFileBytes(entry.path()));
+    DumpSummary summary;
+    EXPECT_FALSE(readDumpSummary(summary, u"C:\\Windows\\Dumps\\" + fromUtf8(name))) << entry.path();
+  }
+  EXPECT_EQ(files, 5);
 }
 
 }  // namespace
