@@ -40,8 +40,8 @@ offline installation:
                      NTUSER.DAT was written last)
   /user *            every profile that has an NTUSER.DAT: the machine's traces once, each
                      profile's own (Open/Save history, Recent shortcuts, the user's installed
-                     software, ShellBags) in turn, with a "User" column; also --all-users
-                     (quote the star in a shell: /user '*')
+                     software, ShellBags) in turn, with a "User" column; also /all-users or
+                     --all-users (quote the star in a shell: /user '*')
   /cfg FILE          the configuration file to use (default: korvane.cfg beside the program)
 
 export (the last one given wins; FILE "" writes to standard output):
@@ -131,8 +131,7 @@ std::string chooseAnsiEncoding(const korvane::CommandLine& line) {
 std::string conflictOf(const korvane::app::OfflineOptions& options, const korvane::CommandLine& line) {
   if (!options.source.empty() && !options.sources.empty())
     return "/source and /sources cannot both be given: one installation, or a folder of them";
-  const int user = line.find(u"/user");
-  const bool namedUser = user >= 0 && !options.allUsers;
+  const bool namedUser = !options.user.empty();  // "*" is every user, not a name
   if (namedUser && line.find(u"/all-users") >= 0)
     return "/user NAME and --all-users cannot both be given";
   if (namedUser && !options.sources.empty())

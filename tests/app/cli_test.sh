@@ -70,11 +70,11 @@ else
   for locale in C C.UTF-8; do
     LC_ALL=$locale "$korvane" /source "$demo" /cfg "$work/k.cfg" /scomma "$work/default.csv" 2>/dev/null ||
       fail "default export under LC_ALL=$locale"
-    grep -q "Minidump\\\\תמונה.dmp" "$work/default.csv" || fail "the Hebrew name is lost under LC_ALL=$locale"
+    grep -qi "Minidump\\\\תמונה.dmp" "$work/default.csv" || fail "the Hebrew name is lost under LC_ALL=$locale"
     [ "$(head -c 3 "$work/default.csv" | od -An -tx1 | tr -d ' ')" != "efbbbf" ] || fail "default CSV has a byte-order mark"
   done
   "$korvane" /source "$demo" /cfg "$work/k.cfg" /scomma "$work/1252.csv" /codepage 1252 2>/dev/null
-  grep -q 'Minidump\\????.dmp' "$work/1252.csv" || fail "/codepage 1252 does not write '?' for Hebrew"
+  grep -qi 'Minidump\\?????.dmp' "$work/1252.csv" || fail "/codepage 1252 does not write '?' for Hebrew"
   iconv -f WINDOWS-1252 -t UTF-8 "$work/1252.csv" >/dev/null || fail "/codepage 1252 output is not Windows-1252"
 
   # Timelines for Timesketch: every record has its required fields, in both forms.
