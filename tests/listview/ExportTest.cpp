@@ -423,7 +423,12 @@ TEST_F(ExportTest, CommaDelimitedReadsBackWithPythonsCsv) {
     SaveEncoding saving;
     const char* codec;
   };
-  for (const Case& c : {Case{SaveEncoding::Default, "cp1252"}, Case{SaveEncoding::Utf16, "utf-16"},
+#ifdef _WIN32
+  const char* ansi = "cp1252";
+#else
+  const char* ansi = "utf-8";  // Linux: "ANSI" is the locale's encoding, UTF-8
+#endif
+  for (const Case& c : {Case{SaveEncoding::Default, ansi}, Case{SaveEncoding::Utf16, "utf-16"},
                         Case{SaveEncoding::Utf8, "utf-8-sig"}}) {
     SCOPED_TRACE(c.codec);
     const auto path = folder.write("out.csv", exportAll(ExportFormat::CommaDelimited, c.saving));
