@@ -221,11 +221,19 @@ std::u16string_view ActionListView::getText(const listview::ReportRow& base, int
     case 5: return extensionOf(fileNamePart(path));
     default: break;
   }
-  if (column >= 0 && column == userColumn_ && row.userIndex >= 0 && static_cast<std::size_t>(row.userIndex) < users_.size())
-    return users_[static_cast<std::size_t>(row.userIndex)];
-  if (column >= 0 && column == hostColumn_ && row.hostIndex >= 0 && static_cast<std::size_t>(row.hostIndex) < hosts_.size())
-    return hosts_[static_cast<std::size_t>(row.hostIndex)].name;
+  if (column >= 0 && column == userColumn_) return userOf(row);
+  if (column >= 0 && column == hostColumn_) return hostOf(row);
   return {};
+}
+
+std::u16string_view ActionListView::userOf(const ActionRow& row) const {
+  const auto index = static_cast<std::size_t>(row.userIndex);
+  return row.userIndex >= 0 && index < users_.size() ? std::u16string_view(users_[index]) : std::u16string_view();
+}
+
+std::u16string_view ActionListView::hostOf(const ActionRow& row) const {
+  const auto index = static_cast<std::size_t>(row.hostIndex);
+  return row.hostIndex >= 0 && index < hosts_.size() ? std::u16string_view(hosts_[index].name) : std::u16string_view();
 }
 
 // Local time is the row's own installation's: each host of a plan keeps its time zone.
@@ -268,11 +276,8 @@ void ActionListView::timelineValues(const listview::ReportRow& base, std::vector
   values.emplace_back(path);
   values.emplace_back(info);
   values.emplace_back(extensionOf(fileNamePart(path)));
-  std::u16string scratch;
-  if (plan_.userColumn) values.emplace_back(getText(row, userColumn_, scratch));
-  values.emplace_back(row.hostIndex >= 0 && static_cast<std::size_t>(row.hostIndex) < hosts_.size()
-                          ? hosts_[static_cast<std::size_t>(row.hostIndex)].name
-                          : std::u16string());
+  if (plan_.userColumn) values.emplace_back(userOf(row));
+  values.emplace_back(hostOf(row));  // dropped when no pass names a host
 }
 
 int ActionListView::compare(const listview::ReportRow& a, const listview::ReportRow& b, int column) const {

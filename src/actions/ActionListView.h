@@ -149,6 +149,9 @@ class ActionListView : public listview::ReportListView, public ActionCollector {
  private:
   void addVersionInformation(ActionRow& row, std::u16string_view path);
   std::u16string timeTextOf(const ActionRow& row) const;
+  // The row's profile and host names (empty: none).
+  std::u16string_view userOf(const ActionRow& row) const;
+  std::u16string_view hostOf(const ActionRow& row) const;
   bool matchesQuickFilter(const ActionRow& row);
 
   // The quick filter of the current application: its mode and text, the tokens with one found
