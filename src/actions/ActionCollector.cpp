@@ -22,14 +22,21 @@ std::u16string joinedOrEmpty(std::u16string_view folder, std::u16string_view nam
 
 }  // namespace
 
-void ActionCollector::collect() {
-  collectPrefetchRuns();
-  collectOpenSaveMru(*this);
-  collectOpenSavePidlMru(*this);
-  collectRecentShortcuts(*this);
-  collectInstalledPrograms(*this, platform::RegistryRoot::LocalMachine);
-  collectInstalledPrograms(*this, platform::RegistryRoot::CurrentUser);
-  collectShellBags(*this);
+void ActionCollector::collect(Scope scope) {
+  const bool machine = scope != Scope::User;
+  const bool user = scope != Scope::Machine;
+  if (machine) collectPrefetchRuns();
+  if (user) {
+    collectOpenSaveMru(*this);
+    collectOpenSavePidlMru(*this);
+    collectRecentShortcuts(*this);
+  }
+  if (machine) collectInstalledPrograms(*this, platform::RegistryRoot::LocalMachine);
+  if (user) {
+    collectInstalledPrograms(*this, platform::RegistryRoot::CurrentUser);
+    collectShellBags(*this);
+  }
+  if (!machine) return;
   if (readClassicLogs) {
     readClassicLog(SystemLog, u"System", u"Archive-System-*.evtx");
     readClassicLog(ApplicationLog, u"Application", u"Archive-Application-*.evtx");

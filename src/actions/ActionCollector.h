@@ -31,12 +31,19 @@ class ActionCollector : public PrefetchSink,
   // Which classic log is being read (the event classifier asks).
   enum LogKind { NoLog = 0, SystemLog = 1, ApplicationLog = 2, SecurityLog = 3 };
 
-  // Every source, in this order, each independent of the others (a source that finds nothing
-  // or fails makes no items): Prefetch; the Open/Save dialog history (plain, then item-ID
-  // lists); Recent shortcuts; installed software (local machine, then current user);
-  // ShellBags; the System, Application and Security logs with their archived copies (only
-  // while readClassicLogs is on); crash dumps; the WLAN AutoConfig log; the Task Scheduler.
-  void collect();
+  // Which sources a collection runs: all of them, only those of the machine, or only those of
+  // the current user (the Open/Save dialog history, Recent shortcuts, the user's installed
+  // software, ShellBags), so that several profiles of one installation can be read in turn
+  // with the machine's traces read once.
+  enum class Scope { Everything, Machine, User };
+
+  // Every source of the scope, in this order, each independent of the others (a source that
+  // finds nothing or fails makes no items): Prefetch; the Open/Save dialog history (plain,
+  // then item-ID lists); Recent shortcuts; installed software (local machine, then current
+  // user); ShellBags; the System, Application and Security logs with their archived copies
+  // (only while readClassicLogs is on); crash dumps; the WLAN AutoConfig log; the Task
+  // Scheduler.
+  void collect(Scope scope = Scope::Everything);
 
   // Takes one item; the item may be discarded when the call returns.
   virtual void addItem(const ActionItem& item) = 0;

@@ -40,6 +40,10 @@ inline constexpr int kActionTypeCount = 22;
 
 // The description the list shows: the display text of string 600 + type ("Run .EXE file" ...).
 std::u16string_view actionDescription(std::int32_t type);
+// What a row's time means for its type, as timeline tools name it ("timestamp_desc"): "Run
+// time" (one of the runs a Prefetch file records), "Key last written" (registry lists), "Event
+// generated", "Last run time" (a scheduled task) ...; empty for a type outside 1-22.
+std::u16string_view timeMeaning(std::int32_t type);
 
 struct ActionItem {
   static constexpr std::size_t kPathCapacity = 260;       // 259 characters kept

@@ -1,13 +1,18 @@
 #include "actions/ActionListView.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <limits>
+#include <utility>
 
 #include "listview/ExportText.h"
 #include "platform/Platform.h"
 #include "support/Localisation.h"
 #include "support/Paths.h"
 #include "support/StringOps.h"
+#include "support/Text.h"
 #include "support/Time.h"
+#include "support/TimeConvert.h"
 #include "support/VersionInfo.h"
 
 namespace korvane::actions {
@@ -35,6 +40,37 @@ std::u16string_view extensionOf(std::u16string_view fileName) {
 }
 
 int compareTimes(FileTime a, FileTime b) { return a < b ? -1 : (a > b ? 1 : 0); }
+
+// The titles of the plan's columns; like the XML names of the six, they are not translated.
+constexpr std::u16string_view kUserTitle = u"User";
+constexpr std::u16string_view kHostTitle = u"Host";
+
+// "2024-03-01T12:34:56.123456Z": the instant in UTC to the microsecond, as timeline tools read it.
+std::u16string isoUtcText(FileTime time) {
+  const SystemTime t = fileTimeToCalendar(time);
+  const unsigned micro = static_cast<unsigned>(time % kTicksPerSecond / 10);
+  char text[64];
+  std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02u.%06uZ", t.year, t.month, t.day, t.hour, t.minute,
+                t.second, micro);
+  return fromAscii(text);
+}
+
+// While it lives, the platform shows times in `zone` (a host of a plan other than the last one
+// entered); nothing happens for a null zone.
+class ShownInZone {
+ public:
+  explicit ShownInZone(const std::shared_ptr<platform::TimeService>& zone) {
+    if (zone && zone != platform::current().time) previous_ = std::exchange(platform::current().time, zone);
+  }
+  ~ShownInZone() {
+    if (previous_) platform::current().time = std::move(previous_);
+  }
+  ShownInZone(const ShownInZone&) = delete;
+  ShownInZone& operator=(const ShownInZone&) = delete;
+
+ private:
+  std::shared_ptr<platform::TimeService> previous_;
+};
 
 }  // namespace
 
@@ -91,6 +127,13 @@ ActionListView::ActionListView(config::Settings& settings, listview::ListControl
   initialize(control, 1);
 }
 
+void ActionListView::setCollectionPlan(CollectionPlan plan) {
+  plan_ = std::move(plan);
+  userColumn_ = plan_.userColumn ? 6 : -1;
+  hostColumn_ = plan_.hostColumn ? (plan_.userColumn ? 7 : 6) : -1;
+  initialize(control(), headerImageDescending());
+}
+
 std::vector<listview::ColumnDefinition> ActionListView::columnTable() const {
   struct Column {
     int width, textWidth;
@@ -102,6 +145,8 @@ std::vector<listview::ColumnDefinition> ActionListView::columnTable() const {
     table.push_back({std::u16string(translatedString(id)), std::u16string(translatedString(id | kBuiltInStringFlag)),
                      kColumns[c].width, kColumns[c].textWidth, true});
   }
+  if (userColumn_ >= 0) table.push_back({std::u16string(kUserTitle), std::u16string(kUserTitle), 100, 30, true});
+  if (hostColumn_ >= 0) table.push_back({std::u16string(kHostTitle), std::u16string(kHostTitle), 120, 30, true});
   return table;
 }
 
@@ -116,6 +161,8 @@ void ActionListView::addItem(const ActionItem& item) {
   row.time = item.time;
   row.pathIndex = pool_.add(item.path);
   row.moreInfoIndex = item.moreInfo.empty() ? -1 : pool_.add(item.moreInfo);
+  row.userIndex = currentUser_;
+  row.hostIndex = currentHost_;
   if (item.type == ActionType::RunExecutable) addVersionInformation(row, item.path);
   addRow(row);
 }
@@ -134,7 +181,29 @@ void ActionListView::addVersionInformation(ActionRow& row, std::u16string_view p
 void ActionListView::loadRows() {
   pool_.release();
   readClassicLogs = config::isOn(settings_.readArchiveFiles);
-  collect();
+  users_.clear();
+  hosts_.clear();
+  if (plan_.passes.empty()) collect();
+  for (const CollectionPass& pass : plan_.passes) {
+    if (pass.enter && !pass.enter()) continue;
+    // Rows name their profile and host by index; a name is kept once.
+    currentUser_ = -1;
+    if (!pass.user.empty()) {
+      const auto found = std::find(users_.begin(), users_.end(), pass.user);
+      currentUser_ = static_cast<std::int32_t>(found - users_.begin());
+      if (found == users_.end()) users_.push_back(pass.user);
+    }
+    currentHost_ = -1;
+    if (!pass.host.empty()) {
+      const auto found =
+          std::find_if(hosts_.begin(), hosts_.end(), [&](const Host& host) { return host.name == pass.host; });
+      currentHost_ = static_cast<std::int32_t>(found - hosts_.begin());
+      if (found == hosts_.end()) hosts_.push_back({pass.host, nullptr});
+      hosts_[static_cast<std::size_t>(currentHost_)].time = platform::current().time;
+    }
+    collect(pass.scope);
+  }
+  currentUser_ = currentHost_ = -1;
   if (quickFilterInUse()) filterRows(settings_.quickFilter);
 }
 
@@ -143,15 +212,72 @@ std::u16string_view ActionListView::getText(const listview::ReportRow& base, int
   const std::u16string_view path = pool_.getOrEmpty(row.pathIndex);
   switch (column) {
     case 0:
-      scratch = timeText(row.time, config::isOn(settings_.showTimeInGMT));
+      scratch = timeTextOf(row);
       return scratch;
     case 1: return actionDescription(row.type);
     case 2: return fileNamePart(path);
     case 3: return path;
     case 4: return pool_.getOrEmpty(row.moreInfoIndex);
     case 5: return extensionOf(fileNamePart(path));
-    default: return {};
+    default: break;
   }
+  if (column >= 0 && column == userColumn_) return userOf(row);
+  if (column >= 0 && column == hostColumn_) return hostOf(row);
+  return {};
+}
+
+std::u16string_view ActionListView::userOf(const ActionRow& row) const {
+  const auto index = static_cast<std::size_t>(row.userIndex);
+  return row.userIndex >= 0 && index < users_.size() ? std::u16string_view(users_[index]) : std::u16string_view();
+}
+
+std::u16string_view ActionListView::hostOf(const ActionRow& row) const {
+  const auto index = static_cast<std::size_t>(row.hostIndex);
+  return row.hostIndex >= 0 && index < hosts_.size() ? std::u16string_view(hosts_[index].name) : std::u16string_view();
+}
+
+// Local time is the row's own installation's: each host of a plan keeps its time zone.
+std::u16string ActionListView::timeTextOf(const ActionRow& row) const {
+  const bool gmt = config::isOn(settings_.showTimeInGMT);
+  if (gmt || row.hostIndex < 0 || static_cast<std::size_t>(row.hostIndex) >= hosts_.size()) return timeText(row.time, gmt);
+  const ShownInZone zone(hosts_[static_cast<std::size_t>(row.hostIndex)].time);
+  return timeText(row.time, false);
+}
+
+std::vector<listview::TimelineField> ActionListView::timelineFields() const {
+  std::vector<listview::TimelineField> fields;
+  for (const char16_t* name : {u"message", u"datetime", u"timestamp_desc", u"action", u"filename", u"path", u"info",
+                               u"extension"})
+    fields.push_back({name, false});
+  bool hosts = false;
+  for (const CollectionPass& pass : plan_.passes) hosts = hosts || !pass.host.empty();
+  if (plan_.userColumn) fields.push_back({u"user", true});
+  if (hosts) fields.push_back({u"host", true});
+  return fields;
+}
+
+void ActionListView::timelineValues(const listview::ReportRow& base, std::vector<std::u16string>& values) const {
+  const auto& row = static_cast<const ActionRow&>(base);
+  const std::u16string_view description = actionDescription(row.type);
+  const std::u16string_view path = pool_.getOrEmpty(row.pathIndex);
+  const std::u16string_view info = pool_.getOrEmpty(row.moreInfoIndex);
+  // The description with what the row is about: its path, and its more information after it.
+  std::u16string message(description);
+  if (!path.empty() || !info.empty()) message += u": ";
+  message += path.empty() ? info : path;
+  if (!path.empty() && !info.empty()) message += u" (" + std::u16string(info) + u")";
+
+  values.clear();
+  values.push_back(std::move(message));
+  values.push_back(isoUtcText(row.time));
+  values.emplace_back(timeMeaning(row.type));
+  values.emplace_back(description);
+  values.emplace_back(fileNamePart(path));
+  values.emplace_back(path);
+  values.emplace_back(info);
+  values.emplace_back(extensionOf(fileNamePart(path)));
+  if (plan_.userColumn) values.emplace_back(userOf(row));
+  values.emplace_back(hostOf(row));  // dropped when no pass names a host
 }
 
 int ActionListView::compare(const listview::ReportRow& a, const listview::ReportRow& b, int column) const {

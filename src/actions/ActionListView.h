@@ -5,6 +5,8 @@
 // colours, and the frame of the HTML page.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "actions/ActionItem.h"
 #include "config/Settings.h"
 #include "listview/ReportListView.h"
+#include "platform/TimeService.h"
 #include "support/Containers.h"
 
 namespace korvane::actions {
@@ -24,6 +27,29 @@ struct ActionRow : listview::ReportRow {
   FileTime time = 0;
   std::int32_t pathIndex = 0;
   std::int32_t moreInfoIndex = -1;  // -1: none
+  // The row's profile and installation in a collection plan's lists of names; -1: none.
+  std::int32_t userIndex = -1;
+  std::int32_t hostIndex = -1;
+};
+
+// One step of a collection over several installations or profiles: the installation and the
+// profile it reads (the names the Host and User columns show) and which sources it runs.
+struct CollectionPass {
+  std::u16string host;  // empty: none named
+  std::u16string user;  // empty: the rows belong to no profile (the machine's traces)
+  ActionCollector::Scope scope = ActionCollector::Scope::Everything;
+  // Makes the pass's installation and profile the current platform; false skips the pass. The
+  // time zone current after it is the one the host's times are shown in.
+  std::function<bool()> enter;
+};
+
+// How a load collects: without passes, once over the current platform (the program's usual
+// way); otherwise pass after pass into one list. The "User" and "Host" columns follow the six
+// columns only when asked for, so the six columns and saved layouts stay as they are otherwise.
+struct CollectionPlan {
+  std::vector<CollectionPass> passes;
+  bool userColumn = false;
+  bool hostColumn = false;
 };
 
 // The small icon of a name in the system image list: SHGetFileInfoW with SHGFI_ICON,
@@ -76,6 +102,12 @@ class ActionListView : public listview::ReportListView, public ActionCollector {
   explicit ActionListView(config::Settings& settings, listview::ListControl* control = nullptr);
 
   void setIconLookup(IconLookup* lookup) { icons_ = lookup; }
+  // Takes the plan of the following loads; the columns are set up anew (call it before the
+  // layout is read).
+  void setCollectionPlan(CollectionPlan plan);
+  // The columns of the plan: -1 when not shown.
+  int userColumn() const { return userColumn_; }
+  int hostColumn() const { return hostColumn_; }
   StringPool& stringPool() { return pool_; }
   const StringPool& stringPool() const { return pool_; }
   const ActionRow& actionRow(std::size_t index) const { return rows_.row(index); }
@@ -98,7 +130,7 @@ class ActionListView : public listview::ReportListView, public ActionCollector {
   int compare(const listview::ReportRow& a, const listview::ReportRow& b, int column) const override;
   // File name, path, more information and extension are views of the list's string pool and
   // compare as texts: a sort may fetch them once per row.
-  bool hasStableSortText(int column) const override { return column >= 2 && column <= 5; }
+  bool hasStableSortText(int column) const override { return column >= 2; }
   bool quickFilterInUse() const override { return config::isOn(settings_.useQuickFilter); }
   int rowImage(const listview::ReportRow& row) const override;
   bool isColumnSearchable(int) const override { return true; }
@@ -106,11 +138,20 @@ class ActionListView : public listview::ReportListView, public ActionCollector {
   void customDrawSubItem(listview::CellDraw& cell) override;
   std::u16string title() const override;
   std::u16string xmlRootName() const override;
+  // message, datetime (ISO 8601 in UTC), timestamp_desc, action, filename, path, info and
+  // extension; then user in a plan with the User column and host in a plan naming hosts, each
+  // left out of a JSON record that has none.
+  std::vector<listview::TimelineField> timelineFields() const override;
+  void timelineValues(const listview::ReportRow& row, std::vector<std::u16string>& values) const override;
   bool writeHtmlHeader(listview::ExportOutput& out, listview::ExportFormat format) override;
   bool writeHtmlFooter(listview::ExportOutput& out, listview::ExportFormat format) override;
 
  private:
   void addVersionInformation(ActionRow& row, std::u16string_view path);
+  std::u16string timeTextOf(const ActionRow& row) const;
+  // The row's profile and host names (empty: none).
+  std::u16string_view userOf(const ActionRow& row) const;
+  std::u16string_view hostOf(const ActionRow& row) const;
   bool matchesQuickFilter(const ActionRow& row);
 
   // The quick filter of the current application: its mode and text, the tokens with one found
@@ -126,6 +167,20 @@ class ActionListView : public listview::ReportListView, public ActionCollector {
   config::Settings& settings_;
   IconLookup* icons_ = nullptr;
   StringPool pool_;
+
+  // The plan, and the names its passes gave the rows of the last load (hosts with the time
+  // zone their times are shown in).
+  CollectionPlan plan_;
+  int userColumn_ = -1;
+  int hostColumn_ = -1;
+  struct Host {
+    std::u16string name;
+    std::shared_ptr<platform::TimeService> time;
+  };
+  std::vector<std::u16string> users_;
+  std::vector<Host> hosts_;
+  std::int32_t currentUser_ = -1;
+  std::int32_t currentHost_ = -1;
 };
 
 // The address the HTML report's credit line links to.

@@ -81,6 +81,13 @@ void reportError(std::u16string_view path, const listview::ExportResult& result)
     std::fprintf(stderr, "korvane: cannot write %s: %s\n", where.c_str(), toUtf8(message).c_str());
 }
 
+// The titles of the columns, quoted, for a message.
+std::string columnNames(const listview::ReportListView& list) {
+  std::string names;
+  for (const auto& column : list.columns()) names += (names.empty() ? "\"" : ", \"") + toUtf8(column.title) + "\"";
+  return names;
+}
+
 // Loading progress on standard error: one line rewritten in place on a terminal.
 class Progress {
  public:
@@ -107,7 +114,7 @@ class Progress {
 
 }  // namespace
 
-ExportOutcome runCommandLineExport(const CommandLine& line) {
+ExportOutcome runCommandLineExport(const CommandLine& line, const ExportSetup& setup) {
   ExportOutcome outcome;
   int format = 0, fileArgument = -1;
   // The last argument is never a switch: a file must follow it.
@@ -122,6 +129,7 @@ ExportOutcome runCommandLineExport(const CommandLine& line) {
 
   config::Settings settings;
   actions::ActionListView list(settings);
+  if (setup.plan != nullptr) list.setCollectionPlan(*setup.plan);
   // The export always reads the configuration ("/nosaveload" is for the window): the saved
   // column layout decides the columns and their order, the saved options the time filter and
   // the archived event logs.
@@ -134,6 +142,11 @@ ExportOutcome runCommandLineExport(const CommandLine& line) {
     std::u16string_view column = line.arg(i + 1);
     const bool descending = !column.empty() && column[0] == u'~';
     if (descending) column.remove_prefix(1);
+    if (setup.rejectUnknownSortColumns && (column.empty() || list.sortColumnOfName(column) < 0)) {
+      outcome.usageError = "/sort '" + toUtf8(line.arg(i + 1)) + "' names no column (the columns: " +
+                           columnNames(list) + "; or a position from 0)";
+      return outcome;
+    }
     list.addSortKeyByName(column, descending);
   }
 

@@ -1,8 +1,10 @@
 // korvane for Linux: the command-line export over an offline Windows installation.
 #ifndef _WIN32
 
+#include <langinfo.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "app/OfflineMode.h"
 #include "app/Program.h"
+#include "listview/AnsiCodePage.h"
 #include "support/Text.h"
 
 namespace {
@@ -23,13 +26,22 @@ On Linux it reads an offline installation (a mounted volume or a triage copy) an
 writes the list to a file.
 
 usage: korvane /source DIR EXPORT FILE [options]
+       korvane /sources DIR EXPORT FILE [options]
 
 Every switch may also be written with two dashes: --source DIR, --stext FILE.
 
 offline installation:
   /source DIR        the root of the Windows installation (the folder holding Windows\, Users\)
+  /sources DIR       many installations, one subfolder of DIR per host (each holding its
+                     Windows\): one timeline over all of them, with a "Host" column (the
+                     computer name from each SYSTEM hive, else the folder name); a line per
+                     host on a terminal
   /user NAME         the profile that plays the current user (default: the profile whose
                      NTUSER.DAT was written last)
+  /user *            every profile that has an NTUSER.DAT: the machine's traces once, each
+                     profile's own (Open/Save history, Recent shortcuts, the user's installed
+                     software, ShellBags) in turn, with a "User" column; also /all-users or
+                     --all-users (quote the star in a shell: /user '*')
   /cfg FILE          the configuration file to use (default: korvane.cfg beside the program)
 
 export (the last one given wins; FILE "" writes to standard output):
@@ -40,10 +52,27 @@ export (the last one given wins; FILE "" writes to standard output):
   /shtml FILE        HTML, one table row per row
   /sverhtml FILE     HTML, one small table per row
   /sxml FILE         XML
+  /sjsonl FILE       JSON Lines for Timesketch and other timeline tools: one object per row,
+                     UTF-8, with message, datetime (ISO 8601, UTC, "Z"), timestamp_desc (what
+                     the time means: "Run time", "Key last written", "Event generated", ...),
+                     action, filename, path, info, extension, and user and host when known;
+                     every row, whatever the column settings
+  /stimesketch FILE  the same fields as comma-delimited UTF-8 with a title line
+
+encoding (the configuration's SaveFileEncoeding; /sjsonl and /stimesketch are always UTF-8):
+  0 default          UTF-16 with a byte-order mark, but comma-delimited text in "ANSI"
+  1 ANSI             "ANSI" for every format, without a byte-order mark
+  2 UTF-16           UTF-16 little-endian with FF FE
+  3 UTF-8            UTF-8 with EF BB BF
+  On Linux "ANSI" is the locale's encoding: UTF-8 in a UTF-8 locale (and in the C locale,
+  which would lose every name outside ASCII), so no file name is lost.
+  /codepage N        make "ANSI" Windows code page N instead (1252, 1251, 932 ...), as the
+                     Windows program writes it; characters outside it become "?"
 
 sorting:
-  /sort COLUMN       sort by a column name ("Action Time") or position (0-based); "~COLUMN"
-                     sorts descending; repeat for secondary keys
+  /sort COLUMN       sort by a column name ("Action Time", "User", "Host") or position among
+                     the shown columns (0-based); "~COLUMN" sorts descending; repeat for
+                     secondary keys; a name that matches no column is an error
   /nosort            keep the order in which the sources were read
 
 other:
@@ -58,7 +87,8 @@ machine's zone, or in GMT when the configuration says ShowTimeInGMT=1; without a
 they are in UTC. Missing hives, and what is skipped or guessed for want of them, are said on
 standard error.
 
-Exit status: 0 when the export was written, 1 when it failed, 2 for a bad command line.
+Exit status: 0 when the export was written, 1 when it failed, 2 for a bad command line
+(an unknown switch, a missing value, or a value that cannot apply).
 )";
 
 struct Switch {
@@ -67,10 +97,11 @@ struct Switch {
 };
 
 constexpr Switch kSwitches[] = {
-    {u"/source", true}, {u"/user", true},      {u"/cfg", true},        {u"/stext", true},
-    {u"/stab", true},   {u"/stabular", true},  {u"/scomma", true},     {u"/shtml", true},
-    {u"/sverhtml", true}, {u"/sxml", true},    {u"/sort", true},       {u"/nosort", false},
-    {u"/nosaveload", false}, {u"/savelangfile", false}, {u"/deleteregkey", false},
+    {u"/source", true},      {u"/sources", true},      {u"/user", true},         {u"/all-users", false},
+    {u"/cfg", true},         {u"/codepage", true},     {u"/stext", true},        {u"/stab", true},
+    {u"/stabular", true},    {u"/scomma", true},       {u"/shtml", true},        {u"/sverhtml", true},
+    {u"/sxml", true},        {u"/sjsonl", true},       {u"/stimesketch", true},  {u"/sort", true},
+    {u"/nosort", false},     {u"/nosaveload", false},  {u"/savelangfile", false}, {u"/deleteregkey", false},
 };
 
 const Switch* findSwitch(std::u16string_view argument) {
@@ -82,6 +113,35 @@ const Switch* findSwitch(std::u16string_view argument) {
 int usageError(const std::string& message) {
   std::fprintf(stderr, "korvane: %s\nTry 'korvane --help'.\n", message.c_str());
   return 2;
+}
+
+// "ANSI" of this run: Windows code page N with "/codepage N", else the locale's encoding.
+// Answers a usage error, or "" when the encoding is set.
+std::string chooseAnsiEncoding(const korvane::CommandLine& line) {
+  const int at = line.find(u"/codepage");
+  if (at < 0) {
+    std::setlocale(LC_CTYPE, "");
+    if (!korvane::listview::setAnsiEncoding(nl_langinfo(CODESET))) korvane::listview::setAnsiEncoding("UTF-8");
+    return {};
+  }
+  const std::string value = korvane::toUtf8(line.arg(at + 1));
+  const bool digits = !value.empty() && value.size() <= 5 && value.find_first_not_of("0123456789") == std::string::npos;
+  const std::string encoding = digits ? korvane::listview::windowsCodePageEncoding(std::stol(value)) : std::string();
+  if (encoding.empty() || !korvane::listview::setAnsiEncoding(encoding))
+    return "/codepage '" + value + "' is not a Windows code page this system converts to (such as 1252, 1251, 932)";
+  return {};
+}
+
+// Switches that cannot apply together. Answers a usage error or "".
+std::string conflictOf(const korvane::app::OfflineOptions& options, const korvane::CommandLine& line) {
+  if (!options.source.empty() && !options.sources.empty())
+    return "/source and /sources cannot both be given: one installation, or a folder of them";
+  const bool namedUser = !options.user.empty();  // "*" is every user, not a name
+  if (namedUser && line.find(u"/all-users") >= 0)
+    return "/user NAME and --all-users cannot both be given";
+  if (namedUser && !options.sources.empty())
+    return "/user NAME cannot apply to /sources (each host has its own profiles): use /user * or leave it out";
+  return {};
 }
 
 std::u16string ownPath() {
@@ -132,18 +192,31 @@ int main(int argc, char** argv) {
   korvane::CommandLine line;
   line.assign(arguments);
   const auto options = korvane::app::offlineOptionsOf(line);
+  if (const std::string conflict = conflictOf(options, line); !conflict.empty()) return usageError(conflict);
+  if (const std::string bad = chooseAnsiEncoding(line); !bad.empty()) return usageError(bad);
+
+  korvane::actions::CollectionPlan plan;
+  korvane::app::ExportSetup setup;
+  setup.rejectUnknownSortColumns = true;
   if (exportAsked && !otherMode) {
-    if (options.source.empty())
-      return usageError("/source DIR is needed: the root of the Windows installation to read");
+    if (options.source.empty() && options.sources.empty())
+      return usageError("/source DIR is needed: the root of the Windows installation to read (or /sources DIR)");
+    // One line per host on a terminal, above the loading progress.
+    korvane::app::HostAnnouncement announce;
+    if (isatty(fileno(stderr)) != 0)
+      announce = [](int number, int count, std::u16string_view host) {
+        std::fprintf(stderr, "\r\x1b[Kkorvane: host %d of %d: %s\n", number, count, korvane::toUtf8(host).c_str());
+      };
     std::string error;
     std::vector<std::string> notices;
-    if (!korvane::app::installImagePlatform(options, ownPath(), error, &notices)) {
+    if (!korvane::app::planOfflineRun(options, ownPath(), plan, error, announce, &notices)) {
       std::fprintf(stderr, "korvane: %s\n", error.c_str());
       return 1;
     }
     for (const auto& notice : notices) std::fprintf(stderr, "korvane: %s\n", notice.c_str());
+    setup.plan = &plan;
   }
-  const auto exitCode = korvane::app::runBeforeWindow(line);
+  const auto exitCode = korvane::app::runBeforeWindow(line, setup);
   return exitCode ? *exitCode : 0;
 }
 

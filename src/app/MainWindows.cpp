@@ -67,21 +67,31 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandText, int) {
   line.parse(utf16(commandText));
 
   const auto options = korvane::app::offlineOptionsOf(line);
-  if (!options.source.empty()) {
+  // Every profile ("/user *") or every installation ("/sources"): read pass after pass, with
+  // the User and Host columns.
+  const bool manyPasses = options.allUsers || !options.sources.empty();
+  korvane::actions::CollectionPlan plan;
+  if (!options.source.empty() || !options.sources.empty()) {
     std::string error;
-    if (!korvane::app::installImagePlatform(options, korvane::platform::current().system->programPath(), error)) {
+    const std::u16string programPath = korvane::platform::current().system->programPath();
+    const bool installed = manyPasses ? korvane::app::planOfflineRun(options, programPath, plan, error)
+                                      : korvane::app::installImagePlatform(options, programPath, error);
+    if (!installed) {
       MessageBoxW(nullptr, std::wstring(error.begin(), error.end()).c_str(), L"Error", MB_ICONWARNING);
       return 1;
     }
   }
+  korvane::app::ExportSetup setup;
+  if (manyPasses) setup.plan = &plan;
 
   // The language template holds the window's menus and every dialog but the crash report.
   korvane::app::setLanguageTemplateResources(
       [](korvane::LanguageFileWriter& writer) { korvane::ui::writeResourceTexts(writer, {IDD_CRASH_REPORT}); });
-  if (const auto exitCode = korvane::app::runBeforeWindow(line)) return *exitCode;
+  if (const auto exitCode = korvane::app::runBeforeWindow(line, setup)) return *exitCode;
 
   korvane::dialogs::installCrashReporter();
   korvane::window::MainWindow window(line);
+  if (manyPasses) window.list().setCollectionPlan(plan);
   if (window.create() == nullptr) return 1;
   ShowWindow(window.handle(), window.initialShowCommand());
   UpdateWindow(window.handle());

@@ -105,6 +105,8 @@ bool ReportListView::writeRow(ExportOutput& out, const ReportRow& row, ExportFor
     case ExportFormat::HtmlHorizontal: return writeHtmlHorizontal(out, row);
     case ExportFormat::HtmlVertical: return writeHtmlVertical(out, row);
     case ExportFormat::Xml: return writeXmlItem(out, row);
+    case ExportFormat::JsonLines:
+    case ExportFormat::TimelineCsv: return writeTimelineRecord(out, row, format);
   }
   return false;
 }
@@ -247,6 +249,45 @@ bool ReportListView::writeXmlItem(ExportOutput& out, const ReportRow& row) {
   return out.writeText(line_);
 }
 
+// ---- Timeline records ------------------------------------------------------------------------
+
+bool ReportListView::writeTimelineTitleLine(ExportOutput& out) {
+  line_.clear();
+  for (std::size_t f = 0; f < timelineFields_.size(); ++f) {
+    if (f > 0) line_ += u',';
+    appendCsvCell(line_, timelineFields_[f].name);
+  }
+  line_ += u'\n';
+  return out.writeText(line_);
+}
+
+bool ReportListView::writeTimelineRecord(ExportOutput& out, const ReportRow& row, ExportFormat format) {
+  if (timelineFields_.empty()) return false;
+  timelineValues(row, timelineValues_);
+  timelineValues_.resize(timelineFields_.size());
+  line_.clear();
+  if (format == ExportFormat::JsonLines) {
+    line_ += u'{';
+    bool first = true;
+    for (std::size_t f = 0; f < timelineFields_.size(); ++f) {
+      if (timelineFields_[f].optional && timelineValues_[f].empty()) continue;
+      if (!first) line_ += u',';
+      appendJsonString(line_, timelineFields_[f].name);
+      line_ += u':';
+      appendJsonString(line_, timelineValues_[f]);
+      first = false;
+    }
+    line_ += u'}';
+  } else {
+    for (std::size_t f = 0; f < timelineFields_.size(); ++f) {
+      if (f > 0) line_ += u',';
+      appendCsvCell(line_, timelineValues_[f]);
+    }
+  }
+  line_ += u'\n';
+  return out.writeText(line_);
+}
+
 // ---- Exports ---------------------------------------------------------------------------------
 
 ExportResult ReportListView::exportToFile(std::u16string_view path, ExportFormat format, bool noByteOrderMark,
@@ -263,7 +304,9 @@ ExportResult ReportListView::exportAll(std::u16string_view path, ExportFormat fo
 ExportResult ReportListView::runExport(std::u16string_view path, ExportFormat format, bool byteOrderMark,
                                        bool fullExport, bool selectedOnly) {
   ExportResult result;
-  if (!isValidExportFormat(static_cast<int>(format))) {
+  const bool timeline = isTimelineFormat(format);
+  if (timeline) timelineFields_ = timelineFields();
+  if (timeline ? timelineFields_.empty() : !isValidExportFormat(static_cast<int>(format))) {
     result.failure = ExportResult::Failure::BadFormat;
     return result;
   }
@@ -283,7 +326,9 @@ ExportResult ReportListView::runExport(std::u16string_view path, ExportFormat fo
   }
 
   ExportOutput out(*file, outputEncoding_);
-  if (byteOrderMark) out.writeByteOrderMark();
+  // A timeline tool reads plain UTF-8: no byte-order mark.
+  if (byteOrderMark && !timeline) out.writeByteOrderMark();
+  if (format == ExportFormat::TimelineCsv) writeTimelineTitleLine(out);
 
   const bool html = format == ExportFormat::HtmlHorizontal || format == ExportFormat::HtmlVertical;
   if (html) writeHtmlHeader(out, format);

@@ -41,7 +41,12 @@ void appendUtf8(std::vector<std::uint8_t>& out, std::u16string_view text) {
 
 bool isValidExportFormat(int format) { return format >= 1 && format <= 7; }
 
+bool isTimelineFormat(ExportFormat format) {
+  return format == ExportFormat::JsonLines || format == ExportFormat::TimelineCsv;
+}
+
 TextEncoding chooseEncoding(SaveEncoding saving, ExportFormat format) {
+  if (isTimelineFormat(format)) return TextEncoding::Utf8;
   switch (saving) {
     case SaveEncoding::Ansi: return TextEncoding::Ansi;
     case SaveEncoding::Utf16: return TextEncoding::Utf16;

@@ -21,8 +21,14 @@ enum class ExportFormat : int {
   HtmlHorizontal = 5,
   HtmlVertical = 6,
   Xml = 7,
+  // Timeline records for analysis tools (the command line only): one record per row with named
+  // fields, UTF-8 without a byte-order mark whatever the encoding option says.
+  JsonLines = 8,    // one JSON object per line
+  TimelineCsv = 9,  // comma-delimited, the field names as its title line
 };
+// The seven formats of the save dialog and the export switches.
 bool isValidExportFormat(int format);
+bool isTimelineFormat(ExportFormat format);
 
 // The "Save File Encoding" option.
 enum class SaveEncoding : int { Default = 0, Ansi = 1, Utf16 = 2, Utf8 = 3 };
@@ -30,7 +36,7 @@ enum class SaveEncoding : int { Default = 0, Ansi = 1, Utf16 = 2, Utf8 = 3 };
 enum class TextEncoding { Ansi, Utf16, Utf8 };
 
 // Default is UTF-16 for every format but comma-delimited text, which is ANSI. Values outside
-// 0-3 give UTF-16 for every format.
+// 0-3 give UTF-16 for every format. Timeline formats are always UTF-8.
 TextEncoding chooseEncoding(SaveEncoding saving, ExportFormat format);
 
 // One export's output. Texts are converted as they come and collected in a buffer that goes to

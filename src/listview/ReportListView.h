@@ -69,6 +69,13 @@ struct CellDraw {
   Color background = kNoColor;  // clrTextBk
 };
 
+// One field of the timeline records (JSON Lines, timeline CSV): its name, and whether a JSON
+// record leaves it out when a row has no value for it.
+struct TimelineField {
+  std::u16string name;
+  bool optional = false;
+};
+
 class ReportListView {
  public:
   // compare answers this when the row has no comparison of its own for the column: the cell
@@ -208,6 +215,9 @@ class ReportListView {
   // the text ignoring case, else one whose title contains it (the last such column in both
   // cases), else column 0.
   void addSortKeyByName(std::u16string_view text, bool descending);
+  // The column such a value names, or -1 when it names none (a position past the visible
+  // columns, a text that no title equals or contains).
+  int sortColumnOfName(std::u16string_view text);
   std::span<const SortKey> commandLineSortKeys() const { return commandLineKeys_; }
   // The command-line export's sort: nothing with "/nosort"; otherwise by the "/sort" keys, or
   // the primary key when there were none; every row takes part (no visible-first step).
@@ -292,6 +302,12 @@ class ReportListView {
   virtual bool writeXmlFooter(ExportOutput& out);
   // One row in one format, columns in visible order; false when a write failed.
   virtual bool writeRow(ExportOutput& out, const ReportRow& row, ExportFormat format);
+  // The fields of a timeline record, in order; none (the default) when the list writes no
+  // timeline, and a timeline export then fails as a bad format. The column layout does not
+  // apply to them.
+  virtual std::vector<TimelineField> timelineFields() const { return {}; }
+  // One value per field of timelineFields for a row.
+  virtual void timelineValues(const ReportRow&, std::vector<std::u16string>& values) const { values.clear(); }
 
   // ---- Helpers for a list's HTML page -------------------------------------------------------
 
@@ -319,6 +335,8 @@ class ReportListView {
   bool writeHtmlHorizontal(ExportOutput& out, const ReportRow& row);
   bool writeHtmlVertical(ExportOutput& out, const ReportRow& row);
   bool writeXmlItem(ExportOutput& out, const ReportRow& row);
+  bool writeTimelineTitleLine(ExportOutput& out);
+  bool writeTimelineRecord(ExportOutput& out, const ReportRow& row, ExportFormat format);
   const std::u16string& htmlCell(ExportFormat format, int displayPosition, const ReportRow& row, int column,
                                  Color& background);
   std::u16string htmlHeaderBackgroundAttribute() const;
@@ -336,6 +354,8 @@ class ReportListView {
   std::vector<ColumnDescriptor> columns_;
   std::vector<ExportColumnInfo> exportColumns_;
   std::vector<int> visibleColumns_;
+  std::vector<TimelineField> timelineFields_;  // of the timeline export being written
+  std::vector<std::u16string> timelineValues_;
   ColumnLayout layout_;
   int headerImageAscending_ = 0;
   int headerImageDescending_ = 1;

@@ -183,30 +183,28 @@ void ReportListView::resort() {
 }
 
 void ReportListView::addSortKeyByName(std::u16string_view text, bool descending) {
+  commandLineKeys_.push_back(SortKey::of(std::max(sortColumnOfName(text), 0), descending));
+}
+
+int ReportListView::sortColumnOfName(std::u16string_view text) {
   recomputeVisibleColumns();
-  int column = 0;
   if (!text.empty() && text[0] >= u'0' && text[0] <= u'9' && text.size() < 3) {
     int value = 0;
     for (char16_t c : text) {
       if (c < u'0' || c > u'9') break;
       value = value * 10 + (c - u'0');
     }
-    if (value < static_cast<int>(visibleColumns_.size())) column = visibleColumns_[static_cast<std::size_t>(value)];
-  } else {
-    int exact = -1;
-    int partial = -1;
-    for (int c = 0; c < columnCount(); ++c) {
-      const std::u16string& display = columns_[static_cast<std::size_t>(c)].title;
-      const std::u16string& builtIn = exportColumns_[static_cast<std::size_t>(c)].title;
-      if (equalsNoCase(display, text) || equalsNoCase(builtIn, text)) exact = c;
-      if (findTextNoCase(display, text) >= 0 || findTextNoCase(builtIn, text) >= 0) partial = c;
-    }
-    if (exact >= 0)
-      column = exact;
-    else if (partial >= 0)
-      column = partial;
+    return value < static_cast<int>(visibleColumns_.size()) ? visibleColumns_[static_cast<std::size_t>(value)] : -1;
   }
-  commandLineKeys_.push_back(SortKey::of(column, descending));
+  int exact = -1;
+  int partial = -1;
+  for (int c = 0; c < columnCount(); ++c) {
+    const std::u16string& display = columns_[static_cast<std::size_t>(c)].title;
+    const std::u16string& builtIn = exportColumns_[static_cast<std::size_t>(c)].title;
+    if (equalsNoCase(display, text) || equalsNoCase(builtIn, text)) exact = c;
+    if (findTextNoCase(display, text) >= 0 || findTextNoCase(builtIn, text) >= 0) partial = c;
+  }
+  return exact >= 0 ? exact : partial;
 }
 
 void ReportListView::sortForExport(bool noSort) {

@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "Fakes.h"
+#include "platform/image/ImagePlatform.h"
 #include "support/Localisation.h"
 #include "support/Text.h"
+#include "support/TimeConvert.h"
+#include "testlib/HiveWriter.h"
 #include "testlib/TestFiles.h"
 
 namespace korvane::actions {
@@ -267,6 +270,86 @@ TEST_F(ActionList, WritesItsHtmlPageAndXmlDocument) {
             std::string::npos);
   EXPECT_EQ(rtl.substr(rtl.size() - 24), "</table>\r\n</body></html>");
   EXPECT_NE(files_->written[u"rtl.xml"].find("<user_actions_and_events_list>"), std::string::npos);  // built-in name
+}
+
+// A zone a whole number of hours east of UTC; dates written as "day hour".
+class FixedZone final : public platform::TimeService {
+ public:
+  explicit FixedZone(int hours) : offset_(static_cast<FileTime>(hours) * kHour) {}
+  bool utcToLocal(const SystemTime&, SystemTime&) override { return false; }  // the offset applies
+  bool localToUtc(const SystemTime&, SystemTime&) override { return false; }
+  FileTime utcToLocalNowOffset(FileTime utc) override { return utc + offset_; }
+  FileTime localToUtcNowOffset(FileTime local) override { return local - offset_; }
+  std::u16string formatShortDate(const SystemTime& t) override { return fromAscii(std::to_string(t.day)); }
+  std::u16string formatTime(const SystemTime& t) override { return fromAscii(std::to_string(t.hour) + "h"); }
+
+ private:
+  FileTime offset_;
+};
+
+// Two installations read in turn: each row names its host and profile, and its local time is
+// its own installation's, not that of the one read last.
+TEST_F(ActionList, PassesNameTheirRowsAndKeepTheirHostsZones) {
+  const FileTime when = kNow - 5 * kHour;
+  ::korvane::testing::TempFolder east, far;
+  for (auto* folder : {&east, &far}) {
+    ::korvane::testing::HiveWriter software, user;
+    software.root().key(u"Microsoft\\Windows\\CurrentVersion\\Uninstall\\App").lastWritten(when)
+        .string(u"DisplayName", u"App");
+    user.root().key(u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Mine").lastWritten(when + kHour)
+        .string(u"DisplayName", u"Mine");
+    folder->write("Windows/System32/config/SOFTWARE", software.build());
+    folder->write("Users/ann/NTUSER.DAT", user.build());
+  }
+  const auto entering = [](std::filesystem::path root, std::u16string user, int hours) {
+    return [root, user, hours] {
+      std::string error;
+      auto image = platform::image::ImageRoot::open(root, user, error);
+      if (!image) return false;
+      auto services = platform::image::makeImagePlatform(image, u"/opt/korvane/korvane");
+      services.time = std::make_shared<FixedZone>(hours);
+      platform::install(std::move(services));
+      return true;
+    };
+  };
+  using Scope = ActionCollector::Scope;
+  CollectionPlan plan;
+  plan.userColumn = plan.hostColumn = true;
+  plan.passes = {
+      {u"EAST", u"", Scope::Machine, entering(east.path(), u"", 2)},
+      {u"EAST", u"ann", Scope::User, entering(east.path(), u"ann", 2)},
+      {u"FAR", u"", Scope::Everything, entering(far.path(), u"", 9)},
+      {u"GONE", u"", Scope::Everything, entering(east.path() / "missing", u"", 0)},  // skipped
+  };
+  list_->setCollectionPlan(plan);
+  ASSERT_EQ(list_->columnCount(), 8);
+  EXPECT_EQ(list_->columns()[6].title, u"User");
+  EXPECT_EQ(list_->columns()[7].title, u"Host");
+  list_->loadRows();
+  ASSERT_EQ(list_->rowCount(), 4);
+  const auto local = [](FileTime time, int hours) {
+    const SystemTime t = fileTimeToCalendar(time + static_cast<FileTime>(hours) * kHour);
+    return fromAscii(std::to_string(t.day) + " " + std::to_string(t.hour) + "h");
+  };
+  struct Expected {
+    std::u16string info, user, host, time;
+  };
+  const Expected expected[] = {
+      {u"App", u"", u"EAST", local(when, 2)},
+      {u"Mine", u"ann", u"EAST", local(when + kHour, 2)},
+      {u"App", u"", u"FAR", local(when, 9)},
+      {u"Mine", u"", u"FAR", local(when + kHour, 9)},  // a pass over everything names no profile
+  };
+  for (std::size_t r = 0; r < 4; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(cell(r, 4), expected[r].info);
+    EXPECT_EQ(cell(r, 6), expected[r].user);
+    EXPECT_EQ(cell(r, 7), expected[r].host);
+    EXPECT_EQ(cell(r, 0), expected[r].time);
+  }
+  // Without a plan's columns the six stay as they are.
+  list_->setCollectionPlan({});
+  EXPECT_EQ(list_->columnCount(), 6);
 }
 
 }  // namespace

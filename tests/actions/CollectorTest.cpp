@@ -207,5 +207,35 @@ TEST_F(CollectOverImage, RunsTheSourcesInTheirOrder) {
   EXPECT_FALSE(xml_->queried.empty());
 }
 
+// Several profiles read in turn: the machine's sources once, the user's per profile; the two
+// scopes together give what one collection gives.
+TEST_F(CollectOverImage, MachineAndUserScopesSplitTheSources) {
+  Recorder machine;
+  machine.collect(ActionCollector::Scope::Machine);
+  ASSERT_EQ(machine.items.size(), 2u);
+  EXPECT_EQ(machine.items[0].moreInfo, u"Text Editor");
+  EXPECT_EQ(machine.items[1].type, ActionType::BlueScreen);
+  EXPECT_EQ(classic_->opened.size(), 6u);
+  EXPECT_FALSE(xml_->queried.empty());
+
+  classic_->opened.clear();
+  xml_->queried.clear();
+  Recorder user;
+  user.collect(ActionCollector::Scope::User);
+  ASSERT_EQ(user.items.size(), 1u);
+  EXPECT_EQ(user.items[0].moreInfo, u"User Tool");
+  EXPECT_TRUE(classic_->opened.empty());  // no event log, dump or task for a profile
+  EXPECT_TRUE(xml_->queried.empty());
+}
+
+TEST(ActionTypes, EveryTypeSaysWhatItsTimeMeans) {
+  for (int type = 1; type <= kActionTypeCount; ++type) EXPECT_FALSE(timeMeaning(type).empty()) << type;
+  EXPECT_TRUE(timeMeaning(0).empty());
+  EXPECT_TRUE(timeMeaning(kActionTypeCount + 1).empty());
+  EXPECT_EQ(timeMeaning(static_cast<int>(ActionType::RunExecutable)), u"Run time");
+  EXPECT_EQ(timeMeaning(static_cast<int>(ActionType::TaskRun)), u"Last run time");
+  EXPECT_EQ(timeMeaning(static_cast<int>(ActionType::SoftwareInstallation)), u"Key last written");
+}
+
 }  // namespace
 }  // namespace korvane::actions

@@ -38,7 +38,10 @@ TEST(Program, ExportSwitchesAndTheirFormats) {
   EXPECT_EQ(exportFormatOfSwitch(u"/STAB"), 2);
   EXPECT_EQ(exportFormatOfSwitch(u"/stabular"), 3);
   EXPECT_EQ(exportFormatOfSwitch(u"/sxml"), 7);
+  EXPECT_EQ(exportFormatOfSwitch(u"/SJsonL"), 8);
+  EXPECT_EQ(exportFormatOfSwitch(u"/stimesketch"), 9);
   EXPECT_EQ(exportFormatOfSwitch(u"/sort"), 0);
+  EXPECT_EQ(exportFormatOfSwitch(u"/sjson"), 0);
 }
 
 TEST(Program, DeleteRegKeyEndsTheRunBeforeAnyExport) {

@@ -172,13 +172,20 @@ TEST_F(ExportTest, EncodingsAndByteOrderMarks) {
     }
     EXPECT_EQ(bytes, c.bom + body);
   }
-  // Offline the ANSI code page is Windows-1252 and a character outside it becomes "?"; Windows
-  // itself may write a similar letter instead (its best-fit mapping).
+  // Windows writes its code page (a character outside it may become a similar letter, its
+  // best-fit mapping). Linux has none: "ANSI" is UTF-8, so nothing is lost, unless a Windows
+  // code page is chosen, where a character outside it becomes "?".
   const std::string ansi = exportAll(ExportFormat::CommaDelimited, SaveEncoding::Ansi);
 #ifdef _WIN32
   EXPECT_NE(ansi.find("\xE9 \x80 "), std::string::npos);
 #else
-  EXPECT_NE(ansi.find("\xE9 \x80 ?,x"), std::string::npos);
+  EXPECT_NE(ansi.find("\xC3\xA9 \xE2\x82\xAC \xC5\x82,x"), std::string::npos);
+  ASSERT_TRUE(setAnsiEncoding(windowsCodePageEncoding(1252)));
+  EXPECT_NE(exportAll(ExportFormat::CommaDelimited, SaveEncoding::Ansi).find("\xE9 \x80 ?,x"), std::string::npos);
+  ASSERT_TRUE(setAnsiEncoding(windowsCodePageEncoding(1250)));  // Central European: ł as well
+  EXPECT_NE(exportAll(ExportFormat::CommaDelimited, SaveEncoding::Ansi).find("\xE9 \x80 \xB3,x"), std::string::npos);
+  EXPECT_FALSE(setAnsiEncoding("no such encoding"));
+  ASSERT_TRUE(setAnsiEncoding("UTF-8"));
 #endif
 }
 
@@ -191,12 +198,50 @@ TEST_F(ExportTest, XmlDeclarationNamesTheEncodingWritten) {
       {SaveEncoding::Utf8, kBom8 + "<?xml version=\"1.0\" ?>\r\n"},
       {SaveEncoding::Utf16, kBom16 + utf16le(u"<?xml version=\"1.0\" ?>\r\n")},
       {SaveEncoding::Default, kBom16 + utf16le(u"<?xml version=\"1.0\" ?>\r\n")},
+#ifdef _WIN32
       {SaveEncoding::Ansi, "<?xml version=\"1.0\" encoding=\"windows-1252\" ?>\r\n"},
+#else
+      {SaveEncoding::Ansi, "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n"},
+#endif
   };
   for (const Case& c : cases) {
     const std::string bytes = exportAll(ExportFormat::Xml, c.saving);
     EXPECT_EQ(bytes.substr(0, c.declaration.size()), c.declaration);
   }
+#ifndef _WIN32
+  ASSERT_TRUE(setAnsiEncoding(windowsCodePageEncoding(932)));
+  EXPECT_EQ(exportAll(ExportFormat::Xml, SaveEncoding::Ansi).rfind("<?xml version=\"1.0\" encoding=\"Shift_JIS\" ?>", 0), 0u);
+  ASSERT_TRUE(setAnsiEncoding("UTF-8"));
+#endif
+}
+
+TEST_F(ExportTest, TimelineRecords) {
+  // The list names its fields; "who" may be left out of a JSON record.
+  struct Timeline : PageList {
+    std::vector<TimelineField> timelineFields() const override {
+      return {{u"message", false}, {u"datetime", false}, {u"who", true}};
+    }
+    void timelineValues(const ReportRow& row, std::vector<std::u16string>& values) const override {
+      std::u16string scratch;
+      values = {std::u16string(getText(row, 0, scratch)), std::u16string(getText(row, 1, scratch)),
+                std::u16string(getText(row, 2, scratch))};
+    }
+  };
+  Timeline timeline;
+  timeline.add({u"Run \"a, b\"\n", u"2024-01-02T03:04:05.000000Z", u"alice"});
+  timeline.add({u"\u00E9v\u00E9nement", u"2024-01-02T03:04:06.000000Z"});
+  // UTF-8 without a byte-order mark whatever the option says; a field for every row.
+  timeline.setSaveEncoding(SaveEncoding::Utf16);
+  ASSERT_TRUE(timeline.exportAll(u"t.jsonl", ExportFormat::JsonLines));
+  EXPECT_EQ(platform.bytes(u"t.jsonl"),
+            "{\"message\":\"Run \\\"a, b\\\"\\n\",\"datetime\":\"2024-01-02T03:04:05.000000Z\",\"who\":\"alice\"}\n"
+            "{\"message\":\"\xC3\xA9v\xC3\xA9nement\",\"datetime\":\"2024-01-02T03:04:06.000000Z\"}\n");
+  ASSERT_TRUE(timeline.exportAll(u"t.csv", ExportFormat::TimelineCsv));
+  EXPECT_EQ(platform.bytes(u"t.csv"),
+            "message,datetime,who\n\"Run \"\"a, b\"\"\n\",2024-01-02T03:04:05.000000Z,alice\n"
+            "\xC3\xA9v\xC3\xA9nement,2024-01-02T03:04:06.000000Z,\n");
+  // A list without timeline fields writes none.
+  EXPECT_EQ(list.exportAll(u"none.jsonl", ExportFormat::JsonLines).failure, ExportResult::Failure::BadFormat);
 }
 
 TEST_F(ExportTest, HtmlCellStyles) {
@@ -378,7 +423,12 @@ TEST_F(ExportTest, CommaDelimitedReadsBackWithPythonsCsv) {
     SaveEncoding saving;
     const char* codec;
   };
-  for (const Case& c : {Case{SaveEncoding::Default, "cp1252"}, Case{SaveEncoding::Utf16, "utf-16"},
+#ifdef _WIN32
+  const char* ansi = "cp1252";
+#else
+  const char* ansi = "utf-8";  // Linux: "ANSI" is the locale's encoding, UTF-8
+#endif
+  for (const Case& c : {Case{SaveEncoding::Default, ansi}, Case{SaveEncoding::Utf16, "utf-16"},
                         Case{SaveEncoding::Utf8, "utf-8-sig"}}) {
     SCOPED_TRACE(c.codec);
     const auto path = folder.write("out.csv", exportAll(ExportFormat::CommaDelimited, c.saving));

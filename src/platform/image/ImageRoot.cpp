@@ -1,5 +1,6 @@
 #include "platform/image/ImageRoot.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/image/HostPaths.h"
@@ -87,8 +88,15 @@ std::shared_ptr<const ImageRoot> ImageRoot::open(const fs::path& root, std::u16s
       const auto hive = childNoCase(it->path(), u"NTUSER.DAT");
       if (!hive) continue;
       profiles.push_back({it->path(), fs::last_write_time(*hive, ec)});
+      image->profileNames_.push_back(hostName(it->path().filename()));
     }
   }
+  std::sort(image->profileNames_.begin(), image->profileNames_.end(),
+            [](const std::u16string& a, const std::u16string& b) { return compareNoCase(a, b) < 0; });
+  // A name under both Users and Documents and Settings is one profile to "/user NAME".
+  image->profileNames_.erase(std::unique(image->profileNames_.begin(), image->profileNames_.end(),
+                                         [](const std::u16string& a, const std::u16string& b) { return equalsNoCase(a, b); }),
+                             image->profileNames_.end());
   const Profile* chosen = nullptr;
   for (const auto& profile : profiles) {
     if (!user.empty()) {

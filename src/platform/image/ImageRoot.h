@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvane::platform::image {
 
@@ -27,6 +28,9 @@ class ImageRoot {
   // "C:\Users\alice" (or "C:\Documents and Settings\alice"); empty when the image has no profile.
   const std::u16string& userProfile() const { return userProfile_; }
   const std::u16string& userName() const { return userName_; }
+  // The folder names of every profile that has an NTUSER.DAT, sorted ignoring case: the users
+  // "/user *" reads in turn.
+  const std::vector<std::u16string>& profileNames() const { return profileNames_; }
 
   // The file or folder here that a Windows path of the image names ("C:\Windows\Prefetch\X.pf",
   // "\Windows\..." or "Windows\..."), each component matched ignoring case (the exact name wins
@@ -43,6 +47,7 @@ class ImageRoot {
   std::u16string windowsFolder_;
   std::u16string userProfile_;
   std::u16string userName_;
+  std::vector<std::u16string> profileNames_;
 };
 
 }  // namespace korvane::platform::image
