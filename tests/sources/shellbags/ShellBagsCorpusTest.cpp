@@ -55,7 +55,6 @@ class CorpusHive {
     auto root = platform::image::ImageRoot::open(folder_.path(), u"", error);
     EXPECT_TRUE(root) << error;
     platform::ScopedPlatform scope(platform::image::makeImagePlatform(root, u"korvane"));
-    EXPECT_EQ(systemVersion().major, 0u) << "no SOFTWARE hive: no system version";
     Rows rows;
     collectShellBags(rows);
     collectOpenSaveMru(rows);

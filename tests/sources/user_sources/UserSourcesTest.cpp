@@ -158,10 +158,11 @@ TEST_F(UserSourcesTest, ShellBagsRebuildFolderPaths) {
   EXPECT_EQ(seen, expected);
   EXPECT_EQ(sink.records[0].nodeTime, kTime + 10);
 
-  // The items carry their own layout: without a SOFTWARE hive (no system version) the same rows.
+  // The items carry their own layout: without a SOFTWARE hive (6.1 there, a guessed 10.0 here)
+  // the same rows.
   std::filesystem::remove(folder_.path() / "Windows/System32/config/SOFTWARE");
   auto bare = install();
-  EXPECT_EQ(systemVersion().major, 0u);
+  EXPECT_EQ(systemVersion().major, 10u);
   BagRecorder again;
   collectShellBags(again);
   std::vector<std::pair<std::u16string, std::uint32_t>> seenAgain;
