@@ -6,7 +6,7 @@ set -euo pipefail
 
 need=(cmake g++ make ninja-build clang libgtest-dev libgmock-dev libbenchmark-dev
       g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine wine32:i386 wine64 xvfb xauth xdotool imagemagick
-      7zip xz-utils libxml2-utils
+      qemu-user 7zip xz-utils libxml2-utils
       libevtx-utils libevt-utils libregf-utils reglookup libscca-utils liblnk-utils
       python3-libevtx python3-libevt python3-libregf python3-libscca python3-liblnk python3-libfwsi)
 
