@@ -39,7 +39,8 @@ std::u16string minidumpFolder() {
 bool readDumpSummary(DumpSummary& summary, std::u16string_view path) {
   summary = DumpSummary{};
   MappedFile file;
-  if (!file.openMapped(path)) return false;
+  // The header page and one byte more: a full dump can be many gigabytes.
+  if (!file.openMapped(path, 4097)) return false;
   const std::uint8_t* header = file.range(0, 0);
   if (header == nullptr || file.range(4096, 0) == nullptr || std::memcmp(header, "PAGE", 4) != 0) return false;
   // Both layouts' fields lie inside the first 4096 bytes, which the file is known to exceed.
