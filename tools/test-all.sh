@@ -29,9 +29,12 @@ tools/wine-prefix.sh "$WINEPREFIX" >/dev/null
 # they are slower, so there the 32-bit run takes what only the shipped program can show (the
 # window, dialogs, commands, the framework and its fault guard, the program itself, the live
 # platform with WOW64) and a 64-bit build of the same code runs the rest (readers, sources, list,
-# settings: code that is the same at either width and is tested natively as well).
+# settings: code that is the same at either width and is tested natively as well). The window
+# and dialog programs run in both: their tests that read process memory through the Wine server
+# (crash report texts, the program's window texts) skip under qemu, which offsets the addresses.
 # KORVANE_I686_TESTS=all runs everything as 32-bit.
 i686_tests='^(test_window|test_dialogs|test_commands|test_ui|test_app|test_platform_win32.*)$'
+win64_leaves='^(test_commands|test_ui|test_app|test_platform_win32.*)$'
 if tools/wine32/native.sh || [ "${KORVANE_I686_TESTS:-}" = all ]; then
   i686_tests='.*'
 fi
@@ -41,7 +44,7 @@ runs=("win32:$i686_tests")
 if [ "$i686_tests" != '.*' ]; then
   cmake --preset win64 >/dev/null
   cmake --build --preset win64 -j "$jobs"
-  runs+=("win64:-$i686_tests")
+  runs+=("win64:-$win64_leaves")
 fi
 for run in "${runs[@]}"; do
   preset=${run%%:*} selection=${run#*:}
