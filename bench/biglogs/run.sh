@@ -30,7 +30,8 @@ for kind in "600 dense" "4200 sparse"; do
   build/native/tests/demo/korvane-demo-image "$image" >/dev/null
   logs=$(find "$image" -ipath '*/winevt/logs' -type d | head -1)
   rm -f "$logs"/[Ss]ecurity.evtx
-  /usr/bin/python3 bench/biglogs/make_log.py ${2/dense/} ${2/sparse/--sparse} "$logs/Security.evtx" "$1" "${sources[@]}"
+  layout=(); [ "$2" = sparse ] && layout=(--sparse)
+  /usr/bin/python3 bench/biglogs/make_log.py "${layout[@]}" "$logs/Security.evtx" "$1" "${sources[@]}"
   echo "== Security.evtx of $(( $(stat -c %s "$logs/Security.evtx") >> 20 )) MiB ($2)"
   start=$(date +%s)
   "$native" /source "$image" /cfg "$work/linux.cfg" /stab "$work/linux-$1.txt" /sort "Action Time"
@@ -42,11 +43,8 @@ for kind in "600 dense" "4200 sparse"; do
   set -e
   end=$(date +%s)
   echo "   Linux: $((middle - start)) s; 32-bit korvane.exe: $((end - middle)) s, status $code"
-  if [ "$code" -ne 0 ] || ! cmp -s "$work/linux-$1.txt" "$work/win32-$1.txt"; then
-    echo "   DIFFERENT: $(wc -l < "$work/linux-$1.txt") rows from Linux, $(wc -l < "$work/win32-$1.txt" 2>/dev/null || echo 0) from korvane.exe"
+  if [ "$code" -ne 0 ] || ! /usr/bin/python3 bench/biglogs/same_rows.py "$work/linux-$1.txt" "$work/win32-$1.txt"; then
     status=1
-  else
-    echo "   same $(wc -l < "$work/linux-$1.txt") lines"
   fi
 done
 wineserver -k >/dev/null 2>&1 || true
