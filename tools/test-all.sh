@@ -24,31 +24,21 @@ export WINEPREFIX
 trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$WINEPREFIX"' EXIT
 tools/wine-prefix.sh "$WINEPREFIX" >/dev/null
 
-# The shipped program is 32-bit, and its tests run as the 32-bit build: natively where the machine
-# executes 32-bit code, else with Wine's 32-bit loader under qemu-i386 (tools/wine32/). Emulated,
-# they are slower, so there the 32-bit run takes what only the shipped program can show (the
-# window, dialogs, commands, the framework and its fault guard, the program itself, the live
-# platform with WOW64) and a 64-bit build of the same code runs the rest (readers, sources, list,
-# settings: code that is the same at either width and is tested natively as well). The window
-# and dialog programs run in both: their tests that read process memory through the Wine server
-# (crash report texts, the program's window texts) skip under qemu, which offsets the addresses.
-# KORVANE_I686_TESTS=all runs everything as 32-bit.
-i686_tests='^(test_window|test_dialogs|test_commands|test_ui|test_app|test_platform_win32.*)$'
-win64_leaves='^(test_commands|test_ui|test_app|test_platform_win32.*)$'
-if tools/wine32/native.sh || [ "${KORVANE_I686_TESTS:-}" = all ]; then
-  i686_tests='.*'
-fi
+# The shipped program is 32-bit, and every Windows test runs as the 32-bit build: natively where
+# the machine executes 32-bit code, else with Wine's 32-bit loader under qemu-i386 (tools/wine32/).
+# Under qemu the Wine server reads a process's memory at offset addresses, so the few window and
+# dialog tests that read process memory (crash report texts, the program's window texts) skip
+# there; a 64-bit build of those two test programs runs them as well.
 cmake --preset win32 >/dev/null
 cmake --build --preset win32 -j "$jobs"
-runs=("win32:$i686_tests")
-if [ "$i686_tests" != '.*' ]; then
+runs=("win32:.*")
+if ! tools/wine32/native.sh; then
   cmake --preset win64 >/dev/null
-  cmake --build --preset win64 -j "$jobs"
-  runs+=("win64:-$win64_leaves")
+  cmake --build --preset win64 -j "$jobs" --target korvane test_window test_dialogs
+  runs+=("win64:^(test_window|test_dialogs)$")
 fi
 for run in "${runs[@]}"; do
   preset=${run%%:*} selection=${run#*:}
-  if [ "${selection#-}" != "$selection" ]; then filter=(-E "${selection#-}"); else filter=(-R "$selection"); fi
   echo "-- $preset: korvane.exe /deleteregkey without a display"
   (unset DISPLAY; tools/wine-run.sh "build/$preset/src/app/korvane.exe" /deleteregkey)
   # The window tests need a display: a fresh Wine server inside a virtual one. One Wine command
@@ -58,7 +48,7 @@ for run in "${runs[@]}"; do
   wineserver -w || true
   started=$(date +%s)
   xvfb-run -a -s "-screen 0 1280x1024x24" sh -c \
-    "wineserver -p </dev/null >/dev/null 2>&1 && tools/wine-run.sh cmd /c exit 0 </dev/null >/dev/null 2>&1; ctest --preset $preset -j $jobs ${filter[*]@Q}"
+    "wineserver -p </dev/null >/dev/null 2>&1 && tools/wine-run.sh cmd /c exit 0 </dev/null >/dev/null 2>&1; ctest --preset $preset -j $jobs -R '$selection'"
   echo "-- $preset: tests took $(( $(date +%s) - started )) s"
 done
 echo "== all tests passed =="
