@@ -37,7 +37,7 @@ def main():
         sys.exit('no whole chunks in the sources')
     template = open(args.sources[0], 'rb').read(HEADER)
     slots = (args.size_mb * 2**20 - HEADER) // CHUNK
-    last_record = max(struct.unpack_from('<Q', c, 24)[0] for c in chunks)  # last event record number
+    last_record = max(struct.unpack_from('<Q', c, 32)[0] for c in chunks)  # each chunk's last record identifier
     with open(args.out, 'wb') as out:
         out.write(header(template, slots, last_record))
         if args.sparse:
