@@ -24,20 +24,21 @@ export WINEPREFIX
 trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$WINEPREFIX"' EXIT
 tools/wine-prefix.sh "$WINEPREFIX" >/dev/null
 
-# The shipped program is 32-bit. It must build everywhere; its tests run where the machine can
-# execute 32-bit code, and otherwise from a 64-bit build of the same code.
+# The shipped program is 32-bit, and every Windows test runs as the 32-bit build: natively where
+# the machine executes 32-bit code, else with Wine's 32-bit loader under qemu-i386 (tools/wine32/).
+# Under qemu the Wine server reads a process's memory at offset addresses, so the few window and
+# dialog tests that read process memory (crash report texts, the program's window texts) skip
+# there; a 64-bit build of those two test programs runs them as well.
 cmake --preset win32 >/dev/null
-cmake --build --preset win32 -j "$jobs" --target korvane
-if (unset DISPLAY; tools/wine-run.sh build/win32/src/app/korvane.exe /deleteregkey) >/dev/null 2>&1; then
-  cmake --build --preset win32 -j "$jobs"
-  windows_presets=(win32)
-else
-  echo "this machine cannot run 32-bit Windows programs under Wine: the Windows tests run as a 64-bit build"
+cmake --build --preset win32 -j "$jobs"
+runs=("win32:.*")
+if ! tools/wine32/native.sh; then
   cmake --preset win64 >/dev/null
-  cmake --build --preset win64 -j "$jobs"
-  windows_presets=(win64)
+  cmake --build --preset win64 -j "$jobs" --target korvane test_window test_dialogs
+  runs+=("win64:^(test_window|test_dialogs)$")
 fi
-for preset in "${windows_presets[@]}"; do
+for run in "${runs[@]}"; do
+  preset=${run%%:*} selection=${run#*:}
   echo "-- $preset: korvane.exe /deleteregkey without a display"
   (unset DISPLAY; tools/wine-run.sh "build/$preset/src/app/korvane.exe" /deleteregkey)
   # The window tests need a display: a fresh Wine server inside a virtual one. One Wine command
@@ -45,7 +46,9 @@ for preset in "${windows_presets[@]}"; do
   # its output pipe open and ctest would wait for ever.
   wineserver -k >/dev/null 2>&1 || true
   wineserver -w || true
+  started=$(date +%s)
   xvfb-run -a -s "-screen 0 1280x1024x24" sh -c \
-    "wineserver -p </dev/null >/dev/null 2>&1 && tools/wine-run.sh cmd /c exit 0 </dev/null >/dev/null 2>&1; ctest --preset $preset -j $jobs"
+    "wineserver -p </dev/null >/dev/null 2>&1 && tools/wine-run.sh cmd /c exit 0 </dev/null >/dev/null 2>&1; ctest --preset $preset -j $jobs -R '$selection'"
+  echo "-- $preset: tests took $(( $(date +%s) - started )) s"
 done
 echo "== all tests passed =="

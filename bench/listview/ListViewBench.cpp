@@ -125,7 +125,7 @@ class BenchFiles : public platform::FileSystem {
  public:
   std::unique_ptr<platform::FileSearch> findFirst(std::u16string_view, platform::FindRecord&) override { return nullptr; }
   bool attributes(std::u16string_view, std::uint32_t&) override { return false; }
-  std::unique_ptr<platform::MappedView> mapReadOnly(std::u16string_view) override { return nullptr; }
+  std::unique_ptr<platform::ReadableFile> openForReading(std::u16string_view) override { return nullptr; }
   std::unique_ptr<platform::OutputFile> createForWriting(std::u16string_view, std::uint32_t&) override {
     if (!realFile.empty()) return std::make_unique<HostFile>(realFile, written);
     return std::make_unique<CountingFile>(written);

@@ -2,12 +2,15 @@
 // one of the seven formats to a file or to standard output, without a window.
 
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "actions/ActionListView.h"
 #include "app/OfflineMode.h"
 #include "app/Program.h"
 #include "config/Configuration.h"
+#include "platform/image/HostPaths.h"
+#include "platform/image/UnreadableFiles.h"
 #include "support/Paths.h"
 #include "support/Text.h"
 
@@ -88,6 +91,26 @@ std::string columnNames(const listview::ReportListView& list) {
   return names;
 }
 
+// One line for each evidence file that exists but could not be read; true when there was one.
+// The rows of everything else are still written.
+bool reportUnreadableFiles() {
+  const auto files = platform::image::takeUnreadableFiles();
+  for (const auto& file : files) {
+    const std::string line = "korvane: cannot read " + toUtf8(platform::image::hostName(file.path)) + ": " + file.reason;
+#ifdef _WIN32
+    const HANDLE standardError = GetStdHandle(STD_ERROR_HANDLE);
+    if (standardError == nullptr || standardError == INVALID_HANDLE_VALUE) {
+      const std::u16string text = fromUtf8(line);
+      MessageBoxW(nullptr, reinterpret_cast<const wchar_t*>(text.c_str()), L"Error", MB_ICONWARNING);
+      continue;
+    }
+#endif
+    std::fprintf(stderr, "%s\n", line.c_str());
+  }
+  std::fflush(stderr);
+  return !files.empty();
+}
+
 // Loading progress on standard error: one line rewritten in place on a terminal.
 class Progress {
  public:
@@ -153,13 +176,21 @@ ExportOutcome runCommandLineExport(const CommandLine& line, const ExportSetup& s
   Progress progress;
   list.setProgressCallback([&](int, std::u16string_view text) { progress.step(text); });
   list.clearRows();
-  list.loadRows();
+  try {
+    list.loadRows();
+  } catch (const std::bad_alloc&) {
+    // Readers of evidence read bounded windows; this is a last guard, never a terminate.
+    std::fputs("korvane: not enough memory to collect the rows\n", stderr);
+    return outcome;
+  }
   progress.done(list.rowCount());
+  const bool filesUnread = reportUnreadableFiles();
   list.sortForExport(line.find(u"/nosort") >= 0);
 
   list.setSaveEncoding(static_cast<listview::SaveEncoding>(settings.saveFileEncoding));
   list.setErrorCallback(reportError);
-  outcome.succeeded = list.exportAll(line.arg(fileArgument), static_cast<listview::ExportFormat>(format)).succeeded();
+  outcome.succeeded = list.exportAll(line.arg(fileArgument), static_cast<listview::ExportFormat>(format)).succeeded() &&
+                      !filesUnread;
   return outcome;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Files: find records, attributes, read-only mappings, files written by the program.
+// Files: find records, attributes, files read a window at a time, files written by the program.
 
 #include <cstddef>
 #include <cstdint>
@@ -30,11 +30,16 @@ class FileSearch {
   virtual bool next(FindRecord& record) = 0;
 };
 
-// A read-only view of a whole file (CreateFileMappingW + MapViewOfFile); unmapped when destroyed.
-class MappedView {
+// A file open for reading at any offset (CreateFileW sharing read and write, ReadFile at an
+// offset); closed when destroyed. Evidence files (event logs of servers, full memory dumps) can
+// be larger than a 32-bit process's address space, so they are read a window at a time and
+// never mapped or copied whole.
+class ReadableFile {
  public:
-  virtual ~MappedView() = default;
-  virtual std::span<const std::uint8_t> bytes() const = 0;
+  virtual ~ReadableFile() = default;
+  virtual std::uint64_t size() const = 0;
+  // Fills `buffer` from `offset`: true only when every byte was read.
+  virtual bool readAt(std::uint64_t offset, std::span<std::uint8_t> buffer) = 0;
 };
 
 // A file opened for writing (CreateFileW, create-always); closed when destroyed.
@@ -53,9 +58,9 @@ class FileSystem {
   virtual std::unique_ptr<FileSearch> findFirst(std::u16string_view pattern, FindRecord& first) = 0;
   // GetFileAttributesW: the attributes, or false when the path does not exist.
   virtual bool attributes(std::u16string_view path, std::uint32_t& attributes) = 0;
-  // The whole file mapped for reading (sharing read and write); null when it cannot be opened
-  // or is empty.
-  virtual std::unique_ptr<MappedView> mapReadOnly(std::u16string_view path) = 0;
+  // The file opened for reading (sharing read and write); null when it cannot be opened or is
+  // not a file.
+  virtual std::unique_ptr<ReadableFile> openForReading(std::u16string_view path) = 0;
   // CreateFileW with write access, create-always; null with `error` set on failure.
   virtual std::unique_ptr<OutputFile> createForWriting(std::u16string_view path, std::uint32_t& error) = 0;
   // The process's standard output as a file to write to.

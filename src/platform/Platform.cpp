@@ -24,7 +24,7 @@ class NullFileSystem final : public FileSystem {
  public:
   std::unique_ptr<FileSearch> findFirst(std::u16string_view, FindRecord&) override { return nullptr; }
   bool attributes(std::u16string_view, std::uint32_t&) override { return false; }
-  std::unique_ptr<MappedView> mapReadOnly(std::u16string_view) override { return nullptr; }
+  std::unique_ptr<ReadableFile> openForReading(std::u16string_view) override { return nullptr; }
   std::unique_ptr<OutputFile> createForWriting(std::u16string_view, std::uint32_t& error) override {
     error = win_error::accessDenied;
     return nullptr;

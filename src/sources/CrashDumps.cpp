@@ -30,7 +30,8 @@ std::u16string minidumpFolder() {
 bool readDumpSummary(DumpSummary& summary, std::u16string_view path) {
   summary = DumpSummary{};
   MappedFile file;
-  if (!file.openMapped(path)) return false;
+  // The header page and one byte more: a full dump can be many gigabytes.
+  if (!file.openMapped(path, formats::dump::minimumDumpSize)) return false;
   const auto header = formats::dump::readKernelDumpHeader(formats::ByteView(file.bytes()));
   if (!header) return false;
   summary.stopCode = header->bugCheckCode;

@@ -1,18 +1,21 @@
 #include "support/MappedFile.h"
 
+#include <algorithm>
+
 #include "platform/Platform.h"
 
 namespace korvane {
 
-bool MappedFile::openMapped(std::u16string_view path) {
+bool MappedFile::openMapped(std::u16string_view path, std::size_t limit) {
   closeMapped();
-  mapping_ = platform::current().files->mapReadOnly(path);
-  if (!mapping_) return false;
-  view_ = mapping_->bytes();
-  if (view_.empty()) {
+  const auto file = platform::current().files->openForReading(path);
+  if (!file || file->size() == 0) return false;
+  window_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(file->size(), std::min(limit, kWindowLimit))));
+  if (!file->readAt(0, window_)) {
     closeMapped();
     return false;
   }
+  view_ = window_;
   return true;
 }
 
@@ -22,12 +25,12 @@ const std::uint8_t* MappedFile::range(std::size_t offset, std::size_t length) co
 }
 
 void MappedFile::adopt(std::span<const std::uint8_t> block) {
-  mapping_.reset();
+  std::vector<std::uint8_t>().swap(window_);
   view_ = block;
 }
 
 void MappedFile::closeMapped() {
-  mapping_.reset();
+  std::vector<std::uint8_t>().swap(window_);
   view_ = {};
 }
 

@@ -50,8 +50,8 @@ bool fileExists(std::u16string_view path) {
   return platform::current().files->attributes(path, attributes);
 }
 
-std::unique_ptr<platform::MappedView> openForReading(std::u16string_view path) {
-  return platform::current().files->mapReadOnly(path);
+std::unique_ptr<platform::ReadableFile> openForReading(std::u16string_view path) {
+  return platform::current().files->openForReading(path);
 }
 
 std::unique_ptr<platform::OutputFile> createForWriting(std::u16string_view path, std::uint32_t& error) {

@@ -31,8 +31,8 @@ void replaceWithUnderscore(std::u16string& text, char16_t character);
 
 // True when the path exists in the system being read.
 bool fileExists(std::u16string_view path);
-// The whole file, mapped for reading; null when it cannot be opened or is empty.
-std::unique_ptr<platform::MappedView> openForReading(std::u16string_view path);
+// The file opened for reading a window at a time; null when it cannot be opened.
+std::unique_ptr<platform::ReadableFile> openForReading(std::u16string_view path);
 // A file created (or emptied) for writing; null with `error` set on failure.
 std::unique_ptr<platform::OutputFile> createForWriting(std::u16string_view path, std::uint32_t& error);
 // The text's characters as UTF-16LE bytes, without a terminator.

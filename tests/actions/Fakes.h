@@ -80,7 +80,7 @@ class MemoryFiles final : public platform::FileSystem {
   std::map<std::u16string, std::string> written;
   std::unique_ptr<platform::FileSearch> findFirst(std::u16string_view, platform::FindRecord&) override { return nullptr; }
   bool attributes(std::u16string_view, std::uint32_t&) override { return false; }
-  std::unique_ptr<platform::MappedView> mapReadOnly(std::u16string_view) override { return nullptr; }
+  std::unique_ptr<platform::ReadableFile> openForReading(std::u16string_view) override { return nullptr; }
   std::unique_ptr<platform::OutputFile> createForWriting(std::u16string_view path, std::uint32_t&) override {
     return std::make_unique<Output>(written[std::u16string(path)]);
   }

@@ -19,6 +19,7 @@
 #include "../../res/resource.h"
 #include "dialogs/CrashReportDialog.h"
 #include "support/Localisation.h"
+#include "testlib/ProcessMemory.h"
 #include "ui/FaultGuard.h"
 #include "ui/Window.h"
 
@@ -136,6 +137,7 @@ class CrashReport : public ::testing::Test {
 };
 
 TEST(CrashReportText, HexDumpsGroupTheStackByFourAndTheCodeNot) {
+  KORVANE_REQUIRE_PROCESS_MEMORY();
   const std::uint8_t bytes[] = {0x00, 0x01, 0xAB, 0xCD, 0xEF, 0x10, 0x7F};
   EXPECT_EQ(hexDump(bytes, 4), L"  00 01 AB CD   EF 10 7F");
   EXPECT_EQ(hexDump(bytes, 0), L"00 01 AB CD EF 10 7F");
@@ -202,6 +204,7 @@ TEST(CrashReportText, LayoutOfTheReport) {
 }
 
 TEST(CrashReportText, ModuleOfAnAddress) {
+  KORVANE_REQUIRE_PROCESS_MEMORY();
   const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
   void* const page = VirtualAlloc(nullptr, 4096, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
   struct Case {
@@ -225,6 +228,7 @@ TEST(CrashReportText, ModuleOfAnAddress) {
 // and the module; Copy Exception puts exactly that text on the clipboard and leaves nothing
 // selected; a second fault meanwhile opens no second report; Continue lets the window go on.
 TEST_F(CrashReport, AFaultOpensTheReportAndContinueLetsTheWindowGoOn) {
+  KORVANE_REQUIRE_PROCESS_MEMORY();
   struct Seen {
     std::wstring text, clipboard;
     DWORD selectionStart = 1, selectionEnd = 1;

@@ -56,7 +56,7 @@ class MemoryFileSystem : public platform::FileSystem {
  public:
   std::unique_ptr<platform::FileSearch> findFirst(std::u16string_view, platform::FindRecord&) override { return nullptr; }
   bool attributes(std::u16string_view, std::uint32_t&) override { return false; }
-  std::unique_ptr<platform::MappedView> mapReadOnly(std::u16string_view) override { return nullptr; }
+  std::unique_ptr<platform::ReadableFile> openForReading(std::u16string_view) override { return nullptr; }
   std::unique_ptr<platform::OutputFile> createForWriting(std::u16string_view path, std::uint32_t& error) override;
   std::unique_ptr<platform::OutputFile> standardOutput() override { return nullptr; }
   bool deleteFile(std::u16string_view) override { return false; }

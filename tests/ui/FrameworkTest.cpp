@@ -325,6 +325,9 @@ TEST(DataDialog, AModelessDialogFromItsTemplateRunsAndClosesByMessage) {
   EXPECT_EQ(reports.owners[0], handle);
   EXPECT_EQ(reports.codes[1], kCppExceptionCode);
   EXPECT_TRUE(IsWindow(handle));
+  SetWindowLongPtrW(handle, DWLP_MSGRESULT, 0);
+  SendMessageW(handle, kMsgAnswer, 0, 0);  // and still answers
+  EXPECT_EQ(GetWindowLongPtrW(handle, DWLP_MSGRESULT), 99);
 
   SendMessageW(handle, WM_CLOSE, 0, 0);  // the dialog manager posts IDCANCEL
   MSG message;

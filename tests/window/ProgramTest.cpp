@@ -13,6 +13,7 @@
 
 #include "../../res/resource.h"
 #include "DemoImage.h"
+#include "testlib/ProcessMemory.h"
 #include "testlib/TestFiles.h"
 #include "window/Controls.h"
 #include "window/MainWindow.h"
@@ -94,6 +95,7 @@ class Program : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!fs::exists(programFile())) GTEST_SKIP() << "no program at " << programFile().string();
+    KORVANE_REQUIRE_PROCESS_MEMORY();  // the program's texts are read from its process
     demo::writeDemoImage(folder_.path() / "installation", demo::currentFileTime());
     configuration_ = folder_.path() / "korvane.cfg";
   }
@@ -204,6 +206,7 @@ DWORD runAndWait(std::wstring line, const wchar_t* folder = nullptr) {
 // system's reg tool, as a fixture) shows up as a row of the live list.
 TEST(LiveProgram, ShowsAnInstalledProductFromTheRegistry) {
   if (!fs::exists(programFile())) GTEST_SKIP() << "no program at " << programFile().string();
+  KORVANE_REQUIRE_PROCESS_MEMORY();
   TempFolder folder;
   const fs::path fixture = folder.write("fixture.reg",
                                         "Windows Registry Editor Version 5.00\r\n\r\n"

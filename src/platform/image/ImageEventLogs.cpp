@@ -1,6 +1,8 @@
 #include "platform/image/ImageEventLogs.h"
 
+#include <algorithm>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "formats/evtx/Reader.h"
 #include "platform/image/HostPaths.h"
 #include "platform/image/ImageFileSystem.h"
+#include "platform/image/UnreadableFiles.h"
 #include "platform/Types.h"
 #include "support/Text.h"
 
@@ -38,6 +41,60 @@ std::u16string_view lastComponent(std::u16string_view path) {
   return slash == std::u16string_view::npos ? path : path.substr(slash + 1);
 }
 
+// An EVTX file read a chunk at a time: its header block and one 64 KiB chunk are in memory, and
+// the reader walks them as a file of one chunk. Every chunk stands alone (its own string and
+// template tables), so this gives the records of the whole file in the same order, and logs of
+// any size read in a 32-bit process.
+class EvtxChunks {
+ public:
+  EvtxChunks(std::unique_ptr<ReadableFile> file, fs::path path)
+      : file_(std::move(file)), path_(std::move(path)), size_(file_->size()) {
+    const std::size_t first = static_cast<std::size_t>(std::min<std::uint64_t>(size_, kWindow));
+    window_.resize(kWindow);
+    if (first == 0 || !file_->readAt(0, std::span(window_.data(), first))) return;
+    isEvtx_ = formats::evtx::EvtxReader(ByteView(window_.data(), first)).isEvtx();
+    nextSlotOffset_ = formats::evtx::kFileHeaderBlockSize;
+  }
+
+  bool isEvtx() const { return isEvtx_; }
+
+  // Moves to the next record whose header is whole; false at the end of the file.
+  bool next() {
+    if (!isEvtx_) return false;
+    for (;;) {
+      if (reader_ && reader_->next()) return true;
+      if (!enterNextChunk()) return false;
+    }
+  }
+  formats::evtx::EvtxReader& reader() { return *reader_; }
+
+ private:
+  static constexpr std::size_t kWindow = formats::evtx::kFileHeaderBlockSize + formats::evtx::kChunkSize;
+
+  bool enterNextChunk() {
+    reader_.reset();
+    if (nextSlotOffset_ == 0 || nextSlotOffset_ >= size_) return false;
+    const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(formats::evtx::kChunkSize, size_ - nextSlotOffset_));
+    const auto slot = std::span(window_.data() + formats::evtx::kFileHeaderBlockSize, length);
+    if (!file_->readAt(nextSlotOffset_, slot)) {
+      noteUnreadable(path_, "read error at offset " + std::to_string(nextSlotOffset_));
+      nextSlotOffset_ = 0;
+      return false;
+    }
+    nextSlotOffset_ += length;
+    reader_.emplace(ByteView(window_.data(), formats::evtx::kFileHeaderBlockSize + length));
+    return true;
+  }
+
+  std::unique_ptr<ReadableFile> file_;
+  fs::path path_;
+  std::uint64_t size_;
+  std::vector<std::uint8_t> window_;  // the header block, then the current chunk
+  bool isEvtx_ = false;
+  std::uint64_t nextSlotOffset_ = 0;  // 0: nothing more to read
+  std::optional<formats::evtx::EvtxReader> reader_;
+};
+
 // Classic records, one at a time, from either kind of file.
 class RecordSource {
  public:
@@ -48,25 +105,31 @@ class RecordSource {
 
 class EvtxRecords final : public RecordSource {
  public:
-  explicit EvtxRecords(ByteView file) : reader_(file) {}
+  explicit EvtxRecords(EvtxChunks chunks) : chunks_(std::move(chunks)) {}
   bool next(std::vector<std::uint8_t>& record) override {
-    while (reader_.next()) {
-      if (!reader_.readFields(fields_)) continue;  // a damaged record is not an event
+    while (chunks_.next()) {
+      auto& reader = chunks_.reader();
+      if (!reader.readFields(fields_)) continue;  // a damaged record is not an event
       record.clear();
-      formats::evtx::appendClassicRecord(fields_, reader_.record(), record);
+      formats::evtx::appendClassicRecord(fields_, reader.record(), record);
       return true;
     }
     return false;
   }
 
  private:
-  formats::evtx::EvtxReader reader_;
+  EvtxChunks chunks_;
   formats::evtx::EventFields fields_;
 };
 
+// An .Evt file is a ring whose records may wrap past the end of the file, so it is read whole.
+// Windows XP's event log service kept every log mapped in its own address space, which keeps
+// real ones far below this limit.
+constexpr std::uint64_t kEvtFileLimit = 1024u << 20;
+
 class EvtRecords final : public RecordSource {
  public:
-  explicit EvtRecords(ByteView file) : reader_(file) {}
+  explicit EvtRecords(std::vector<std::uint8_t> file) : file_(std::move(file)), reader_(ByteView(file_.data(), file_.size())) {}
   bool next(std::vector<std::uint8_t>& record) override {
     if (!reader_.next()) return false;
     const ByteView bytes = reader_.record();
@@ -75,14 +138,14 @@ class EvtRecords final : public RecordSource {
   }
 
  private:
+  std::vector<std::uint8_t> file_;
   formats::evt::EvtReader reader_;
 };
 
 // ReadEventLogW over a record source: whole records only, oldest first.
 class FileClassicLog final : public ClassicLog {
  public:
-  FileClassicLog(std::unique_ptr<MappedView> view, std::unique_ptr<RecordSource> records)
-      : view_(std::move(view)), records_(std::move(records)) {}
+  explicit FileClassicLog(std::unique_ptr<RecordSource> records) : records_(std::move(records)) {}
 
   bool read(std::uint8_t* buffer, std::uint32_t size, std::uint32_t& bytesRead, std::uint32_t& bytesNeeded,
             std::uint32_t& error) override {
@@ -107,7 +170,6 @@ class FileClassicLog final : public ClassicLog {
   }
 
  private:
-  std::unique_ptr<MappedView> view_;  // before the source, which reads its bytes
   std::unique_ptr<RecordSource> records_;
   std::vector<std::uint8_t> record_;
   bool pending_ = false;
@@ -116,26 +178,20 @@ class FileClassicLog final : public ClassicLog {
 // EvtNext + EvtRender(EvtRenderEventXml) over an EVTX file.
 class FileXmlQuery final : public XmlEventQuery {
  public:
-  explicit FileXmlQuery(std::unique_ptr<MappedView> view)
-      : view_(std::move(view)), reader_(ByteView(view_->bytes().data(), view_->bytes().size())) {}
+  explicit FileXmlQuery(EvtxChunks chunks) : chunks_(std::move(chunks)) {}
 
   bool next(std::u16string& xml, std::uint32_t) override {
-    while (reader_.next()) {
+    while (chunks_.next()) {
       xml.clear();
-      if (reader_.renderXml(xml)) return true;
+      if (chunks_.reader().renderXml(xml)) return true;
     }
     xml.clear();
     return false;
   }
 
  private:
-  std::unique_ptr<MappedView> view_;
-  formats::evtx::EvtxReader reader_;
+  EvtxChunks chunks_;
 };
-
-bool isEvtx(ByteView bytes) {
-  return formats::evtx::EvtxReader(bytes).isEvtx();
-}
 
 }  // namespace
 
@@ -173,14 +229,13 @@ std::optional<fs::path> EventLogLocation::savedLog(std::u16string_view path) con
 }
 
 std::unique_ptr<ClassicLog> openClassicLogFile(const fs::path& file) {
-  auto view = mapHostFile(file);
-  if (!view) return nullptr;
-  const ByteView bytes(view->bytes().data(), view->bytes().size());
-  std::unique_ptr<RecordSource> records;
-  if (isEvtx(bytes)) records = std::make_unique<EvtxRecords>(bytes);
-  else if (formats::evt::EvtReader(bytes).isEvt()) records = std::make_unique<EvtRecords>(bytes);
-  else return nullptr;
-  return std::make_unique<FileClassicLog>(std::move(view), std::move(records));
+  auto host = openHostFile(file);
+  if (!host) return nullptr;
+  EvtxChunks chunks(std::move(host), file);
+  if (chunks.isEvtx()) return std::make_unique<FileClassicLog>(std::make_unique<EvtxRecords>(std::move(chunks)));
+  auto bytes = readEvidenceFile(file, kEvtFileLimit);
+  if (!bytes || !formats::evt::EvtReader(ByteView(bytes->data(), bytes->size())).isEvt()) return nullptr;
+  return std::make_unique<FileClassicLog>(std::make_unique<EvtRecords>(std::move(*bytes)));
 }
 
 std::unique_ptr<ClassicLog> ImageClassicEventLog::openLive(std::u16string_view logName) {
@@ -225,13 +280,15 @@ std::unique_ptr<XmlEventQuery> ImageXmlEventLog::query(std::u16string_view path,
     error = win_error::invalidParameter;
     return nullptr;
   }
-  auto view = mapHostFile(*file);
-  if (!view || !isEvtx(ByteView(view->bytes().data(), view->bytes().size()))) {
+  auto host = openHostFile(*file);
+  std::optional<EvtxChunks> chunks;
+  if (host) chunks.emplace(std::move(host), *file);
+  if (!chunks || !chunks->isEvtx()) {
     error = kErrorInvalidData;
     return nullptr;
   }
   error = win_error::success;
-  return std::make_unique<FileXmlQuery>(std::move(view));
+  return std::make_unique<FileXmlQuery>(std::move(*chunks));
 }
 
 }  // namespace korvane::platform::image

@@ -3,17 +3,18 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "platform/image/HostPaths.h"
+#include "platform/image/UnreadableFiles.h"
 #include "platform/image/WildcardMatch.h"
 #include "support/Text.h"
 #include "support/TimeConvert.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #else
@@ -55,25 +56,50 @@ class ListedSearch final : public FileSearch {
   std::size_t position_ = 1;  // the first one went out with findFirst
 };
 
-class BufferView final : public MappedView {
- public:
-  explicit BufferView(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
-  std::span<const std::uint8_t> bytes() const override { return bytes_; }
-
- private:
-  std::vector<std::uint8_t> bytes_;
-};
-
 #ifndef _WIN32
-class PosixMappedView final : public MappedView {
+class HostFile final : public ReadableFile {
  public:
-  PosixMappedView(void* data, std::size_t size) : data_(data), size_(size) {}
-  ~PosixMappedView() override { munmap(data_, size_); }
-  std::span<const std::uint8_t> bytes() const override { return {static_cast<const std::uint8_t*>(data_), size_}; }
+  HostFile(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+  ~HostFile() override { ::close(fd_); }
+  std::uint64_t size() const override { return size_; }
+  bool readAt(std::uint64_t offset, std::span<std::uint8_t> buffer) override {
+    std::size_t done = 0;
+    while (done < buffer.size()) {
+      const ssize_t got = ::pread(fd_, buffer.data() + done, buffer.size() - done, static_cast<off_t>(offset + done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return false;
+      done += static_cast<std::size_t>(got);
+    }
+    return true;
+  }
 
  private:
-  void* data_;
-  std::size_t size_;
+  int fd_;
+  std::uint64_t size_;
+};
+#else
+class HostFile final : public ReadableFile {
+ public:
+  HostFile(HANDLE file, std::uint64_t size) : file_(file), size_(size) {}
+  ~HostFile() override { CloseHandle(file_); }
+  std::uint64_t size() const override { return size_; }
+  bool readAt(std::uint64_t offset, std::span<std::uint8_t> buffer) override {
+    std::size_t done = 0;
+    while (done < buffer.size()) {
+      OVERLAPPED at{};
+      at.Offset = static_cast<DWORD>(offset + done);
+      at.OffsetHigh = static_cast<DWORD>((offset + done) >> 32);
+      const DWORD ask = static_cast<DWORD>(std::min<std::size_t>(buffer.size() - done, 1u << 30));
+      DWORD got = 0;
+      if (!ReadFile(file_, buffer.data() + done, ask, &got, &at) || got == 0) return false;
+      done += got;
+    }
+    return true;
+  }
+
+ private:
+  HANDLE file_;
+  std::uint64_t size_;
 };
 #endif
 
@@ -133,28 +159,59 @@ bool findRecordOf(const fs::path& path, FindRecord& record) {
   return true;
 }
 
-std::unique_ptr<MappedView> mapHostFile(const fs::path& path) {
+std::unique_ptr<ReadableFile> openHostFile(const fs::path& path) {
 #ifndef _WIN32
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return nullptr;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return nullptr;
   }
-  void* data = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-  ::close(fd);
-  if (data == MAP_FAILED) return nullptr;
-  return std::make_unique<PosixMappedView>(data, static_cast<std::size_t>(st.st_size));
+  return std::make_unique<HostFile>(fd, static_cast<std::uint64_t>(st.st_size));
 #else
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return nullptr;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return nullptr;
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (bytes.empty()) return nullptr;
-  return std::make_unique<BufferView>(std::move(bytes));
+  const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(file, &size) || GetFileType(file) != FILE_TYPE_DISK) {
+    CloseHandle(file);
+    return nullptr;
+  }
+  return std::make_unique<HostFile>(file, static_cast<std::uint64_t>(size.QuadPart));
 #endif
+}
+
+std::optional<std::vector<std::uint8_t>> readHostFile(const fs::path& path, std::uint64_t limit, ReadProblem* problem) {
+  const auto fail = [&](ReadProblem why) -> std::optional<std::vector<std::uint8_t>> {
+    if (problem) *problem = why;
+    return std::nullopt;
+  };
+  const auto file = openHostFile(path);
+  if (!file) return fail(ReadProblem::cannotOpen);
+  if (file->size() > limit) return fail(ReadProblem::tooLarge);
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes.resize(static_cast<std::size_t>(file->size()));
+  } catch (const std::bad_alloc&) {
+    return fail(ReadProblem::outOfMemory);
+  }
+  if (!file->readAt(0, bytes)) return fail(ReadProblem::readError);
+  return bytes;
+}
+
+std::optional<std::vector<std::uint8_t>> readEvidenceFile(const fs::path& path, std::uint64_t limit) {
+  ReadProblem problem = ReadProblem::cannotOpen;
+  auto bytes = readHostFile(path, limit, &problem);
+  if (bytes || problem == ReadProblem::cannotOpen) return bytes;
+  std::error_code ec;
+  const std::string size = std::to_string(fs::file_size(path, ec)) + " bytes";
+  switch (problem) {
+    case ReadProblem::tooLarge: noteUnreadable(path, "too large to read (" + size + ")"); break;
+    case ReadProblem::outOfMemory: noteUnreadable(path, "not enough memory to read it (" + size + ")"); break;
+    default: noteUnreadable(path, "read error"); break;
+  }
+  return std::nullopt;
 }
 
 std::unique_ptr<OutputFile> createHostFile(const fs::path& path, std::uint32_t& error) {
@@ -202,9 +259,9 @@ bool ImageFileSystem::attributes(std::u16string_view path, std::uint32_t& attrib
   return true;
 }
 
-std::unique_ptr<MappedView> ImageFileSystem::mapReadOnly(std::u16string_view path) {
+std::unique_ptr<ReadableFile> ImageFileSystem::openForReading(std::u16string_view path) {
   const auto host = root_->resolve(path);
-  return host ? mapHostFile(*host) : nullptr;
+  return host ? openHostFile(*host) : nullptr;
 }
 
 std::unique_ptr<OutputFile> ImageFileSystem::createForWriting(std::u16string_view path, std::uint32_t& error) {

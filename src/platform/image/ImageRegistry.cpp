@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <optional>
 #include <vector>
 
 #include "formats/regf/Hive.h"
 #include "formats/regf/TransactionLog.h"
 #include "platform/image/HostPaths.h"
+#include "platform/image/ImageFileSystem.h"
 #include "support/Text.h"
 
 namespace fs = std::filesystem;
@@ -21,14 +21,13 @@ namespace regf = korvane::formats::regf;
 enum class HiveId { Software, System, User, UserClasses };
 constexpr std::size_t hiveCount = 4;
 
+// A hive's cells are reached at random, so hives and their logs are read whole; a hive cannot
+// exceed 2 GiB. One that does not fit in memory is noted as unreadable and left out.
+constexpr std::uint64_t kHiveFileLimit = 2048ull << 20;
+
 std::vector<std::uint8_t> readWholeFile(const fs::path& path) {
-  std::error_code ec;
-  const auto size = fs::file_size(path, ec);
-  if (ec) return {};
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  std::ifstream in(path, std::ios::binary);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) return {};
-  return bytes;
+  auto bytes = readEvidenceFile(path, kHiveFileLimit);
+  return bytes ? std::move(*bytes) : std::vector<std::uint8_t>{};
 }
 
 // A hive file's bytes (its logs replayed when it is dirty) and the hive read over them.

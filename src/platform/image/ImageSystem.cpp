@@ -108,10 +108,10 @@ void ImageVolumes::discover() {
   int filesRead = 0;
   for (std::filesystem::directory_iterator it(*prefetch, ec), end; !ec && it != end && filesRead < 64; it.increment(ec)) {
     if (!endsWithNoCase(hostName(it->path().filename()), u".pf")) continue;
-    const auto view = mapHostFile(it->path());
-    if (!view || view->bytes().size() >= 500000) continue;
+    const auto bytes = readHostFile(it->path(), 499999);
+    if (!bytes) continue;
     ++filesRead;
-    std::span<const std::uint8_t> data = view->bytes();
+    std::span<const std::uint8_t> data = *bytes;
     std::vector<std::uint8_t> decoded;
     if (data.size() > 8 && std::memcmp(data.data(), "MAM\x04", 4) == 0) {
       const std::uint32_t size = data[4] | (data[5] << 8) | (data[6] << 16) | (static_cast<std::uint32_t>(data[7]) << 24);

@@ -6,6 +6,9 @@
 #include "platform/image/ImageFileSystem.h"
 
 namespace korvane::platform::image {
+namespace {
+constexpr std::uint64_t kProgramFileLimit = 512u << 20;
+}  // namespace
 
 ImageVersionResources::ImageVersionResources(std::shared_ptr<const ImageRoot> root)
     : resolve_([root = std::move(root)](std::u16string_view path) { return root->resolve(path); }) {}
@@ -15,9 +18,11 @@ ImageVersionResources::ImageVersionResources(PathResolver resolve) : resolve_(st
 bool ImageVersionResources::fileVersionInfo(std::u16string_view path, std::vector<std::uint8_t>& block) {
   const auto host = resolve_(path);
   if (!host) return false;
-  const auto view = mapHostFile(*host);
-  if (!view) return false;
-  const auto found = formats::pe::findVersionInfo(formats::ByteView(view->bytes()));
+  // The resource directory may lie anywhere in the file: read whole, up to a size no program
+  // file of a real system reaches. Beyond it (or out of memory) the file has no version.
+  const auto bytes = readHostFile(*host, kProgramFileLimit);
+  if (!bytes) return false;
+  const auto found = formats::pe::findVersionInfo(formats::ByteView(bytes->data(), bytes->size()));
   if (!found) return false;
   // As version.dll fills it: the resource, then as much room again and four bytes more (for
   // converting the texts to ANSI), with the signature "FE2X" right after the root's wLength.

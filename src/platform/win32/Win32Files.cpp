@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/win32/Win32Text.h"
@@ -56,22 +57,29 @@ class Win32Search final : public FileSearch {
   HANDLE handle_;
 };
 
-class Win32MappedView final : public MappedView {
+class Win32ReadableFile final : public ReadableFile {
  public:
-  Win32MappedView(HANDLE file, HANDLE mapping, const void* view, std::size_t size)
-      : file_(file), mapping_(mapping), view_(view), size_(size) {}
-  ~Win32MappedView() override {
-    UnmapViewOfFile(view_);
-    CloseHandle(mapping_);
-    CloseHandle(file_);
+  Win32ReadableFile(HANDLE file, std::uint64_t size) : file_(file), size_(size) {}
+  ~Win32ReadableFile() override { CloseHandle(file_); }
+  std::uint64_t size() const override { return size_; }
+  bool readAt(std::uint64_t offset, std::span<std::uint8_t> buffer) override {
+    std::size_t done = 0;
+    while (done < buffer.size()) {
+      OVERLAPPED at{};
+      const std::uint64_t position = offset + done;
+      at.Offset = static_cast<DWORD>(position);
+      at.OffsetHigh = static_cast<DWORD>(position >> 32);
+      const DWORD ask = static_cast<DWORD>(std::min<std::size_t>(buffer.size() - done, 1u << 30));
+      DWORD got = 0;
+      if (!ReadFile(file_, buffer.data() + done, ask, &got, &at) || got == 0) return false;
+      done += got;
+    }
+    return true;
   }
-  std::span<const std::uint8_t> bytes() const override { return {static_cast<const std::uint8_t*>(view_), size_}; }
 
  private:
   HANDLE file_;
-  HANDLE mapping_;
-  const void* view_;
-  std::size_t size_;
+  std::uint64_t size_;
 };
 
 class Win32Output final : public OutputFile {
@@ -114,27 +122,16 @@ bool Win32FileSystem::attributes(std::u16string_view path, std::uint32_t& attrib
   return true;
 }
 
-std::unique_ptr<MappedView> Win32FileSystem::mapReadOnly(std::u16string_view path) {
+std::unique_ptr<ReadableFile> Win32FileSystem::openForReading(std::u16string_view path) {
   const HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return nullptr;
-  const DWORD size = GetFileSize(file, nullptr);
-  if (size == 0 || size == INVALID_FILE_SIZE) {
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(file, &size) || GetFileType(file) != FILE_TYPE_DISK) {
     CloseHandle(file);
     return nullptr;
   }
-  const HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
-  if (mapping == nullptr) {
-    CloseHandle(file);
-    return nullptr;
-  }
-  const void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
-  if (view == nullptr) {
-    CloseHandle(mapping);
-    CloseHandle(file);
-    return nullptr;
-  }
-  return std::make_unique<Win32MappedView>(file, mapping, view, size);
+  return std::make_unique<Win32ReadableFile>(file, static_cast<std::uint64_t>(size.QuadPart));
 }
 
 std::unique_ptr<OutputFile> Win32FileSystem::createForWriting(std::u16string_view path, std::uint32_t& error) {

@@ -12,7 +12,7 @@ class Win32FileSystem final : public FileSystem {
  public:
   std::unique_ptr<FileSearch> findFirst(std::u16string_view pattern, FindRecord& first) override;
   bool attributes(std::u16string_view path, std::uint32_t& attributes) override;
-  std::unique_ptr<MappedView> mapReadOnly(std::u16string_view path) override;
+  std::unique_ptr<ReadableFile> openForReading(std::u16string_view path) override;
   std::unique_ptr<OutputFile> createForWriting(std::u16string_view path, std::uint32_t& error) override;
   std::unique_ptr<OutputFile> standardOutput() override;
   bool deleteFile(std::u16string_view path) override;

@@ -103,9 +103,9 @@ TEST_F(ImageTest, FindersListTheImageSortedAndWithoutFolders) {
 
   EXPECT_TRUE(fileExists(u"C:\\windows\\prefetch"));
   EXPECT_FALSE(fileExists(u"C:\\windows\\nothing"));
-  const auto view = openForReading(u"C:\\Windows\\Prefetch\\cmd.exe-4a81b364.pf");
-  ASSERT_TRUE(view);
-  EXPECT_EQ(view->bytes().size(), 2u);
+  const auto file = openForReading(u"C:\\Windows\\Prefetch\\cmd.exe-4a81b364.pf");
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->size(), 2u);
   EXPECT_EQ(windowsFolder(), u"C:\\Windows");
   EXPECT_EQ(systemFolder(), u"C:\\Windows\\System32");
   EXPECT_EQ(nativeSystemFolder(), u"C:\\Windows\\System32");

@@ -7,7 +7,10 @@
 #include "formats/evt/EvtWriter.h"
 #include "formats/evtx/EvtxWriter.h"
 #include "platform/Types.h"
+#include "formats/evtx/Reader.h"
+#include "platform/image/HostPaths.h"
 #include "platform/image/ImageEventLogs.h"
+#include "platform/image/UnreadableFiles.h"
 #include "support/Text.h"
 #include "testlib/TestFiles.h"
 
@@ -216,6 +219,57 @@ TEST(ImageEventLogs, CorpusLogsAsTheClassicViewSeesThem) {
   auto backup = logs.openBackup(u"C:\\WINDOWS\\system32\\config\\SysEvent.Evt");
   ASSERT_TRUE(backup);
   EXPECT_EQ(readAll(*backup, 65536).size(), 6063u);
+}
+
+// Logs are read a chunk at a time (the header block and one chunk in memory): every record the
+// whole-file reader finds comes out, in its order, whatever the header's chunk count says and
+// when the last chunk is cut short.
+TEST(ImageEventLogs, ALogReadAChunkAtATimeGivesTheWholeFilesRecords) {
+  KORVANE_REQUIRE_CORPUS();
+  const struct {
+    const char* file;
+    std::size_t records;  // as libevtx counts them; 0: not compared
+  } cases[] = {
+      {"evtx/log2timeline__plaso/evtx/System.evtx", 5009},   // 33 chunks, the header counts 27
+      {"evtx/log2timeline__plaso/evtx/System2.evtx", 0},     // truncated inside its third chunk
+      {"evtx/AndrewRathbun__DFIRArtifactMuseum/Win10/BelkasoftCTF_InsiderThreat/System.evtx", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const auto path = korvane::testing::corpusRoot() / c.file;
+    const auto bytes = korvane::testing::readFileBytes(path);
+    std::vector<std::u16string> whole;
+    formats::evtx::EvtxReader reader(formats::ByteView(bytes.data(), bytes.size()));
+    for (std::u16string xml; reader.next(); xml.clear())
+      if (reader.renderXml(xml)) whole.push_back(xml);
+    if (c.records != 0) {
+      EXPECT_EQ(whole.size(), c.records);
+    }
+
+    ImageXmlEventLog logs(path.parent_path(), {});
+    std::uint32_t error = 0;
+    auto query = logs.query(hostName(path), evt_query_flags::filePath, error);
+    ASSERT_TRUE(query);
+    std::vector<std::u16string> chunked;
+    for (std::u16string xml; query->next(xml, 0);) chunked.push_back(xml);
+    ASSERT_EQ(chunked.size(), whole.size());
+    EXPECT_TRUE(chunked == whole);
+  }
+}
+
+// An .Evt log is a ring read whole; one past the limit (a sparse file here) is not read but named,
+// so the export can say which evidence it lacks.
+TEST(ImageEventLogs, AnEvtLogTooLargeToReadIsNamedAndLeftOut) {
+  TempFolder temp;
+  const auto big = temp.write("config/SysEvent.Evt", evtw::evtFile({}, evtw::EvtLayout{}));
+  std::filesystem::resize_file(big, (1024u << 20) + 1);
+  takeUnreadableFiles();
+  ImageClassicEventLog logs(temp.path() / "Logs", temp.path() / "config");
+  EXPECT_FALSE(logs.openLive(u"System"));
+  const auto unreadable = takeUnreadableFiles();
+  ASSERT_EQ(unreadable.size(), 1u);
+  EXPECT_EQ(unreadable[0].path, big);
+  EXPECT_EQ(unreadable[0].reason, "too large to read (1073741825 bytes)");
 }
 
 }  // namespace

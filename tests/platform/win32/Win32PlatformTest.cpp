@@ -54,11 +54,14 @@ TEST_F(Win32PlatformTest, FindWriteAndMapFiles) {
     ASSERT_TRUE(file);
     EXPECT_TRUE(writeWideText(*file, u"hi"));
   }
-  const auto view = openForReading(out);
-  ASSERT_TRUE(view);
-  ASSERT_EQ(view->bytes().size(), 4u);
-  EXPECT_EQ(view->bytes()[0], 'h');
-  EXPECT_EQ(view->bytes()[1], 0);
+  const auto file = openForReading(out);
+  ASSERT_TRUE(file);
+  ASSERT_EQ(file->size(), 4u);
+  std::uint8_t bytes[3] = {};
+  ASSERT_TRUE(file->readAt(1, bytes));
+  EXPECT_EQ(bytes[0], 0);
+  EXPECT_EQ(bytes[1], 'i');
+  EXPECT_FALSE(file->readAt(2, bytes));  // past the end
   EXPECT_TRUE(fileExists(out));
   EXPECT_FALSE(createForWriting(folderText() + u"\\missing\\x.txt", error));
   EXPECT_EQ(error, 3u);  // ERROR_PATH_NOT_FOUND
