@@ -5,6 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 export TZ=UTC
+all_started=$(date +%s)
 
 tools/bootstrap.sh
 
@@ -51,4 +52,4 @@ for run in "${runs[@]}"; do
     "wineserver -p </dev/null >/dev/null 2>&1 && tools/wine-run.sh cmd /c exit 0 </dev/null >/dev/null 2>&1; ctest --preset $preset -j $jobs -R '$selection'"
   echo "-- $preset: tests took $(( $(date +%s) - started )) s"
 done
-echo "== all tests passed =="
+echo "== all tests passed in $(( $(date +%s) - all_started )) s =="
