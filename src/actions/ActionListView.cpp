@@ -314,10 +314,10 @@ bool ActionListView::writeHtmlHeader(listview::ExportOutput& out, listview::Expo
   const std::u16string_view rightToLeft = language.rightToLeft() ? u"<table dir=\"rtl\"><tr><td>\r\n" : u"";
   out.writeText(u"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2 Final//EN\">\r\n");
   const std::u16string heading = title();
-  writeHtmlPageHead(out, heading, meta, rightToLeft);
+  listview::writeHtmlPageHead(out, heading, meta, rightToLeft);
   out.writeText(u"<br><h4>" + std::u16string(translatedString(string_id::createdBy)) + u" <a href=\"" +
                 std::u16string(kProductWebAddress) + u"\" target=\"newwin\">Korvane</a></h4><p>");
-  if (format == listview::ExportFormat::HtmlHorizontal) writeHtmlTableHead(out);
+  if (format == listview::ExportFormat::HtmlHorizontal) listview::writeHtmlTableHead(out, *this);
   return !out.failed();
 }
 
