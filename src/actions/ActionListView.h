@@ -5,14 +5,13 @@
 // colours, and the frame of the HTML page.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "actions/Collect.h"
 #include "actions/ActionItem.h"
+#include "actions/Collect.h"
 #include "config/Settings.h"
 #include "listview/ReportListView.h"
 #include "platform/TimeService.h"
