@@ -22,9 +22,20 @@ std::u16string joinedOrEmpty(std::u16string_view folder, std::u16string_view nam
 
 }  // namespace
 
-void ActionCollector::collect(Scope scope) {
-  const bool machine = scope != Scope::User;
-  const bool user = scope != Scope::Machine;
+void collect(const CollectOptions& options, ActionSink& sink) { ActionCollector(sink).run(options); }
+
+void collect(const CollectionPlan& plan, bool readClassicLogs, ActionSink& sink) {
+  if (plan.passes.empty()) collect(CollectOptions{CollectScope::Everything, readClassicLogs}, sink);
+  for (const CollectionPass& pass : plan.passes) {
+    if (pass.enter && !pass.enter()) continue;
+    sink.beginPass(pass);
+    collect(CollectOptions{pass.scope, readClassicLogs}, sink);
+  }
+}
+
+void ActionCollector::run(const CollectOptions& options) {
+  const bool machine = options.scope != CollectScope::User;
+  const bool user = options.scope != CollectScope::Machine;
   if (machine) collectPrefetchRuns();
   if (user) {
     collectOpenSaveMru(*this);
@@ -37,7 +48,7 @@ void ActionCollector::collect(Scope scope) {
     collectShellBags(*this);
   }
   if (!machine) return;
-  if (readClassicLogs) {
+  if (options.readClassicLogs) {
     readClassicLog(SystemLog, u"System", u"Archive-System-*.evtx");
     readClassicLog(ApplicationLog, u"Application", u"Archive-Application-*.evtx");
     readClassicLog(SecurityLog, u"Security", u"Archive-Security-*.evtx");

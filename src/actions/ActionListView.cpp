@@ -180,31 +180,29 @@ void ActionListView::addVersionInformation(ActionRow& row, std::u16string_view p
 
 void ActionListView::loadRows() {
   pool_.release();
-  readClassicLogs = config::isOn(settings_.readArchiveFiles);
   users_.clear();
   hosts_.clear();
-  if (plan_.passes.empty()) collect();
-  for (const CollectionPass& pass : plan_.passes) {
-    if (pass.enter && !pass.enter()) continue;
-    // Rows name their profile and host by index; a name is kept once.
-    currentUser_ = -1;
-    if (!pass.user.empty()) {
-      const auto found = std::find(users_.begin(), users_.end(), pass.user);
-      currentUser_ = static_cast<std::int32_t>(found - users_.begin());
-      if (found == users_.end()) users_.push_back(pass.user);
-    }
-    currentHost_ = -1;
-    if (!pass.host.empty()) {
-      const auto found =
-          std::find_if(hosts_.begin(), hosts_.end(), [&](const Host& host) { return host.name == pass.host; });
-      currentHost_ = static_cast<std::int32_t>(found - hosts_.begin());
-      if (found == hosts_.end()) hosts_.push_back({pass.host, nullptr});
-      hosts_[static_cast<std::size_t>(currentHost_)].time = platform::current().time;
-    }
-    collect(pass.scope);
-  }
+  collect(plan_, config::isOn(settings_.readArchiveFiles), *this);
   currentUser_ = currentHost_ = -1;
   if (quickFilterInUse()) filterRows(settings_.quickFilter);
+}
+
+// Rows name their profile and host by index; a name is kept once.
+void ActionListView::beginPass(const CollectionPass& pass) {
+  currentUser_ = -1;
+  if (!pass.user.empty()) {
+    const auto found = std::find(users_.begin(), users_.end(), pass.user);
+    currentUser_ = static_cast<std::int32_t>(found - users_.begin());
+    if (found == users_.end()) users_.push_back(pass.user);
+  }
+  currentHost_ = -1;
+  if (!pass.host.empty()) {
+    const auto found =
+        std::find_if(hosts_.begin(), hosts_.end(), [&](const Host& host) { return host.name == pass.host; });
+    currentHost_ = static_cast<std::int32_t>(found - hosts_.begin());
+    if (found == hosts_.end()) hosts_.push_back({pass.host, nullptr});
+    hosts_[static_cast<std::size_t>(currentHost_)].time = platform::current().time;
+  }
 }
 
 std::u16string_view ActionListView::getText(const listview::ReportRow& base, int column, std::u16string& scratch) const {
@@ -316,10 +314,10 @@ bool ActionListView::writeHtmlHeader(listview::ExportOutput& out, listview::Expo
   const std::u16string_view rightToLeft = language.rightToLeft() ? u"<table dir=\"rtl\"><tr><td>\r\n" : u"";
   out.writeText(u"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2 Final//EN\">\r\n");
   const std::u16string heading = title();
-  writeHtmlPageHead(out, heading, meta, rightToLeft);
+  listview::writeHtmlPageHead(out, heading, meta, rightToLeft);
   out.writeText(u"<br><h4>" + std::u16string(translatedString(string_id::createdBy)) + u" <a href=\"" +
                 std::u16string(kProductWebAddress) + u"\" target=\"newwin\">Korvane</a></h4><p>");
-  if (format == listview::ExportFormat::HtmlHorizontal) writeHtmlTableHead(out);
+  if (format == listview::ExportFormat::HtmlHorizontal) listview::writeHtmlTableHead(out, *this);
   return !out.failed();
 }
 

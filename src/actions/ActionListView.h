@@ -1,18 +1,17 @@
 #pragma once
-// The program's one list: the report list engine showing ActionRows, filled by the collector.
+// The program's one list: the report list engine showing ActionRows, a sink of collect.
 // It decides the six column texts, how rows compare, which items become rows (the time
 // filter) and with what extra text (the version strings of executables), each row's icon and
 // colours, and the frame of the HTML page.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "actions/ActionCollector.h"
 #include "actions/ActionItem.h"
+#include "actions/Collect.h"
 #include "config/Settings.h"
 #include "listview/ReportListView.h"
 #include "platform/TimeService.h"
@@ -30,26 +29,6 @@ struct ActionRow : listview::ReportRow {
   // The row's profile and installation in a collection plan's lists of names; -1: none.
   std::int32_t userIndex = -1;
   std::int32_t hostIndex = -1;
-};
-
-// One step of a collection over several installations or profiles: the installation and the
-// profile it reads (the names the Host and User columns show) and which sources it runs.
-struct CollectionPass {
-  std::u16string host;  // empty: none named
-  std::u16string user;  // empty: the rows belong to no profile (the machine's traces)
-  ActionCollector::Scope scope = ActionCollector::Scope::Everything;
-  // Makes the pass's installation and profile the current platform; false skips the pass. The
-  // time zone current after it is the one the host's times are shown in.
-  std::function<bool()> enter;
-};
-
-// How a load collects: without passes, once over the current platform (the program's usual
-// way); otherwise pass after pass into one list. The "User" and "Host" columns follow the six
-// columns only when asked for, so the six columns and saved layouts stay as they are otherwise.
-struct CollectionPlan {
-  std::vector<CollectionPass> passes;
-  bool userColumn = false;
-  bool hostColumn = false;
 };
 
 // The small icon of a name in the system image list: SHGetFileInfoW with SHGFI_ICON,
@@ -93,7 +72,7 @@ FileTime timeFilterLowerLimit(FileTime now, std::int32_t value, std::int32_t uni
 // any other mode) has no tokens: the whole text is searched for.
 std::vector<std::u16string> quickFilterTokens(std::u16string_view text, std::int32_t findMode);
 
-class ActionListView : public listview::ReportListView, public ActionCollector {
+class ActionListView : public listview::ReportListView, public ActionSink {
  public:
   static constexpr int kTitleStringId = 8;  // "User Actions and Events List"
   static constexpr listview::SortKey kDefaultSort = listview::SortKey::of(0, true);  // newest first
@@ -114,8 +93,10 @@ class ActionListView : public listview::ReportListView, public ActionCollector {
 
   // An item through the time filter into a row (with version strings for executables).
   void addItem(const ActionItem& item) override;
-  // Empties the pool, runs every source, and marks the rows the quick filter hides. The caller
-  // has emptied the rows and runs updateView afterwards.
+  // The rows that follow belong to the pass's profile and host.
+  void beginPass(const CollectionPass& pass) override;
+  // Empties the pool, collects into the list (by the plan, if any), and marks the rows the
+  // quick filter hides. The caller has emptied the rows and runs updateView afterwards.
   void loadRows() override;
 
   // The quick filter: marks every row hidden or not (ReportRow::hiddenByFilter). A row

@@ -61,7 +61,7 @@ std::function<bool()> entering(fs::path folder, std::u16string user, std::u16str
 void addInstallation(actions::CollectionPlan& plan, const fs::path& folder, const ImageRoot& root,
                      const std::u16string& host, bool allUsers, const std::u16string& programPath,
                      std::function<void()> announce) {
-  using Scope = actions::ActionCollector::Scope;
+  using Scope = actions::CollectScope;
   if (!allUsers) {
     plan.passes.push_back({host, u"", Scope::Everything, entering(folder, root.userName(), programPath, announce)});
     return;
@@ -123,7 +123,7 @@ bool planOfflineRun(const OfflineOptions& options, const std::u16string& program
     const std::u16string host = hostNameOf(folder);
     if (!options.allUsers) {
       // The platform stays as installed; the pass only names the host.
-      plan.passes.push_back({host, u"", actions::ActionCollector::Scope::Everything, {}});
+      plan.passes.push_back({host, u"", actions::CollectScope::Everything, {}});
       return true;
     }
     plan.userColumn = true;

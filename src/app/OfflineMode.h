@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "actions/ActionListView.h"
+#include "actions/Collect.h"
 #include "support/Containers.h"
 
 namespace korvane::app {

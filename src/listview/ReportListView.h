@@ -1,7 +1,8 @@
 #pragma once
 // The report list engine: rows kept by value in one block, served to an owner-data list view
-// control (when there is one), sorted in place with the visible rows first, written to files in
-// seven formats, with the user's column layout persisted in the configuration.
+// control (when there is one), sorted in place with the visible rows first, exported to files
+// (the rows go through the RowWriter, the list answering as its ExportTable), with the user's
+// column layout persisted in the configuration.
 //
 // A list derives from ReportListView, hands the engine a RowBlock of its row type, and answers
 // the column table and the cell texts; every other hook has a working default. The engine
@@ -23,6 +24,7 @@
 #include "listview/ListControl.h"
 #include "listview/ReportRow.h"
 #include "listview/RowStore.h"
+#include "listview/RowWriter.h"
 
 namespace korvane::listview {
 
@@ -69,14 +71,7 @@ struct CellDraw {
   Color background = kNoColor;  // clrTextBk
 };
 
-// One field of the timeline records (JSON Lines, timeline CSV): its name, and whether a JSON
-// record leaves it out when a row has no value for it.
-struct TimelineField {
-  std::u16string name;
-  bool optional = false;
-};
-
-class ReportListView {
+class ReportListView : public ExportTable {
  public:
   // compare answers this when the row has no comparison of its own for the column: the cell
   // texts are then compared, ignoring case.
@@ -104,8 +99,8 @@ class ReportListView {
   void setErrorCallback(ErrorCallback callback) { onError_ = std::move(callback); }
 
   int columnCount() const { return static_cast<int>(columns_.size()); }
-  const std::vector<ColumnDescriptor>& columns() const { return columns_; }
-  const std::vector<ExportColumnInfo>& exportColumns() const { return exportColumns_; }
+  const std::vector<ColumnDescriptor>& columns() const override { return columns_; }
+  const std::vector<ExportColumnInfo>& exportColumns() const override { return exportColumns_; }
   int headerImageAscending() const { return headerImageAscending_; }
   int headerImageDescending() const { return headerImageDescending_; }
 
@@ -181,7 +176,7 @@ class ReportListView {
   // Reads every column's width and position from the control (without one, from the layout):
   // the columns wider than 0, in display order. Run before every paint and every export.
   void recomputeVisibleColumns();
-  std::span<const int> visibleColumns() const { return visibleColumns_; }
+  std::span<const int> visibleColumns() const override { return visibleColumns_; }
 
   // ---- Column layout ------------------------------------------------------------------------
 
@@ -247,7 +242,7 @@ class ReportListView {
   // The static column table. Called by initialize.
   virtual std::vector<ColumnDefinition> columnTable() const = 0;
   // The text of a cell: `scratch` or any text that stays valid until the next call.
-  virtual std::u16string_view getText(const ReportRow& row, int column, std::u16string& scratch) const = 0;
+  std::u16string_view getText(const ReportRow& row, int column, std::u16string& scratch) const override = 0;
   // -1, 0 or +1, or kCompareTexts. Default: kCompareTexts for every column.
   virtual int compare(const ReportRow& a, const ReportRow& b, int column) const;
   // Whether a sort may fetch the column's texts once per row instead of once per comparison:
@@ -282,65 +277,37 @@ class ReportListView {
 
   // The list's title (HTML) and the XML root element's text. Defaults: "", and the title.
   virtual std::u16string title() const { return {}; }
-  virtual std::u16string xmlRootName() const { return title(); }
+  std::u16string xmlRootName() const override { return title(); }
   // Table-head colours of the HTML formats (kNoColor: none). Defaults: E0E0E0, none.
-  virtual Color htmlHeaderBackground() const { return 0xE0E0E0; }
-  virtual Color htmlHeaderTextColor() const { return kNoColor; }
+  Color htmlHeaderBackground() const override { return 0xE0E0E0; }
+  Color htmlHeaderTextColor() const override { return kNoColor; }
   // The colours HTML cells are shaded with, left to right. Default: white only.
   virtual std::span<const Color> cellColorTable(ExportFormat format) const;
   // Style of one HTML cell at a display position; `style` arrives with every field "none".
   // Default: the background from the gradient of cellColorTable over the columns.
-  virtual void cellStyle(ExportFormat format, int displayPosition, const ReportRow& row, CellStyle& style) const;
+  void cellStyle(ExportFormat format, int displayPosition, const ReportRow& row, CellStyle& style) const override;
   // May change a cell's escaped HTML text. Default: nothing.
-  virtual void postProcessCell(std::u16string& escaped, const ReportRow& row, int column) const;
+  void postProcessCell(std::u16string& escaped, const ReportRow& row, int column) const override;
   // The HTML page around the rows (formats 5 and 6). Defaults: nothing. Lists call
-  // writeHtmlPageHead and, for format 5, writeHtmlTableHead from their header.
+  // writeHtmlPageHead and, for format 5, writeHtmlTableHead (listview/RowWriter.h) from their
+  // header.
   virtual bool writeHtmlHeader(ExportOutput& out, ExportFormat format);
   virtual bool writeHtmlFooter(ExportOutput& out, ExportFormat format);
-  // The XML declaration and the root element's start and end.
-  virtual bool writeXmlHeader(ExportOutput& out);
-  virtual bool writeXmlFooter(ExportOutput& out);
-  // One row in one format, columns in visible order; false when a write failed.
-  virtual bool writeRow(ExportOutput& out, const ReportRow& row, ExportFormat format);
   // The fields of a timeline record, in order; none (the default) when the list writes no
   // timeline, and a timeline export then fails as a bad format. The column layout does not
   // apply to them.
   virtual std::vector<TimelineField> timelineFields() const { return {}; }
   // One value per field of timelineFields for a row.
-  virtual void timelineValues(const ReportRow&, std::vector<std::u16string>& values) const { values.clear(); }
-
-  // ---- Helpers for a list's HTML page -------------------------------------------------------
-
-  // "<html><head>{meta}<title>{title}</title></head>\r\n<body>\r\n{rtl} <h3>{title}</h3>\r\n".
-  bool writeHtmlPageHead(ExportOutput& out, std::u16string_view title, std::u16string_view meta,
-                         std::u16string_view rightToLeft);
-  // The horizontal format's table start and title row.
-  bool writeHtmlTableHead(ExportOutput& out);
+  void timelineValues(const ReportRow&, std::vector<std::u16string>& values) const override { values.clear(); }
 
  protected:
   // `rows` is the block of the list's row type; `defaultSort` the primary key when the
   // configuration has none.
   explicit ReportListView(std::unique_ptr<RowStore> rows, SortKey defaultSort = SortKey{});
 
-  // The cell's text through the engine's export buffer.
-  std::u16string_view exportCellText(const ReportRow& row, int column);
-
  private:
   ExportResult runExport(std::u16string_view path, ExportFormat format, bool byteOrderMark, bool fullExport,
                          bool selectedOnly);
-  bool writeTitleLine(ExportOutput& out, ExportFormat format);
-  bool writeTextBlock(ExportOutput& out, const ReportRow& row);
-  bool writeDelimited(ExportOutput& out, const ReportRow& row, ExportFormat format);
-  bool writeTabular(ExportOutput& out, const ReportRow& row);
-  bool writeHtmlHorizontal(ExportOutput& out, const ReportRow& row);
-  bool writeHtmlVertical(ExportOutput& out, const ReportRow& row);
-  bool writeXmlItem(ExportOutput& out, const ReportRow& row);
-  bool writeTimelineTitleLine(ExportOutput& out);
-  bool writeTimelineRecord(ExportOutput& out, const ReportRow& row, ExportFormat format);
-  const std::u16string& htmlCell(ExportFormat format, int displayPosition, const ReportRow& row, int column,
-                                 Color& background);
-  std::u16string htmlHeaderBackgroundAttribute() const;
-  std::u16string escapedTitle(int column) const;
 
   void sortRows(std::span<const SortKey> keys, bool visibleFirst);
   void showSortMark();
@@ -354,8 +321,6 @@ class ReportListView {
   std::vector<ColumnDescriptor> columns_;
   std::vector<ExportColumnInfo> exportColumns_;
   std::vector<int> visibleColumns_;
-  std::vector<TimelineField> timelineFields_;  // of the timeline export being written
-  std::vector<std::u16string> timelineValues_;
   ColumnLayout layout_;
   int headerImageAscending_ = 0;
   int headerImageDescending_ = 1;
@@ -370,11 +335,8 @@ class ReportListView {
   TextEncoding outputEncoding_ = TextEncoding::Utf16;
   bool writeHeaderLine_ = true;
 
-  // Work buffers: cell texts for the control and for exports, an export line, an HTML cell.
+  // Work buffers: cell texts for the control.
   std::u16string paintText_;
-  std::u16string exportText_;
-  std::u16string line_;
-  std::u16string cellHtml_;
   std::u16string findText_;
   mutable std::u16string findScratch_;
   mutable std::u16string compareTextA_;

@@ -312,7 +312,7 @@ TEST_F(ActionList, PassesNameTheirRowsAndKeepTheirHostsZones) {
       return true;
     };
   };
-  using Scope = ActionCollector::Scope;
+  using Scope = CollectScope;
   CollectionPlan plan;
   plan.userColumn = plan.hostColumn = true;
   plan.passes = {

@@ -20,13 +20,20 @@ namespace {
 
 using namespace testing;
 
-struct Recorder final : ActionCollector {
+struct Recorder final : ActionSink {
   void addItem(const ActionItem& item) override { items.push_back(item); }
+  void beginPass(const CollectionPass& pass) override { passes.push_back({pass.host, pass.user, items.size()}); }
+  struct Pass {
+    std::u16string host, user;
+    std::size_t firstItem;
+  };
   std::vector<ActionItem> items;
+  std::vector<Pass> passes;
 };
 
 TEST(ActionCollector, TurnsEachSourceRecordIntoItems) {
-  Recorder c;
+  Recorder r;
+  ActionCollector c(r);
   // Prefetch: one item per recorded run when there are several, else one by the last run.
   ReferencedFileRecord exe;
   exe.longPath = u"C:\\Tools\\App.exe";
@@ -35,23 +42,23 @@ TEST(ActionCollector, TurnsEachSourceRecordIntoItems) {
   runs.runTimeCount = 8;
   for (int i = 0; i < 8; ++i) runs.runTimes[static_cast<std::size_t>(i)] = 100 + static_cast<FileTime>(i);
   c.onPrefetchFile({}, exe, runs);
-  ASSERT_EQ(c.items.size(), 8u);
-  EXPECT_EQ(c.items[0].time, 100u);
-  EXPECT_EQ(c.items[7].time, 107u);
-  EXPECT_EQ(c.items[7].path, u"C:\\Tools\\App.exe");
-  EXPECT_EQ(c.items[7].type, ActionType::RunExecutable);
-  c.items.clear();
+  ASSERT_EQ(r.items.size(), 8u);
+  EXPECT_EQ(r.items[0].time, 100u);
+  EXPECT_EQ(r.items[7].time, 107u);
+  EXPECT_EQ(r.items[7].path, u"C:\\Tools\\App.exe");
+  EXPECT_EQ(r.items[7].type, ActionType::RunExecutable);
+  r.items.clear();
   runs.runTimeCount = 1;
   c.onPrefetchFile({}, exe, runs);
   runs.runTimeCount = 0;
   c.onPrefetchFile({}, exe, runs);
-  ASSERT_EQ(c.items.size(), 2u);
-  EXPECT_EQ(c.items[0].time, 900u);
-  EXPECT_EQ(c.items[1].time, 900u);
-  c.items.clear();
+  ASSERT_EQ(r.items.size(), 2u);
+  EXPECT_EQ(r.items[0].time, 900u);
+  EXPECT_EQ(r.items[1].time, 900u);
+  r.items.clear();
   exe.longPath.clear();
   c.onPrefetchFile({}, exe, runs);  // not mapped to a drive: nothing
-  EXPECT_TRUE(c.items.empty());
+  EXPECT_TRUE(r.items.empty());
 
   c.onDialogMru({u"", 5});  // an empty path still makes an item
   c.onRecentShortcut({platform::FindRecord{}, u""});  // an unresolved shortcut does not
@@ -61,23 +68,24 @@ TEST(ActionCollector, TurnsEachSourceRecordIntoItems) {
   c.onInstalledProgram({u"Text Editor", u"C:\\Editor\\editor.exe", 55});
   c.onShellBag({u"C:\\Users", 66, 0});  // no view stored: nothing
   c.onShellBag({u"C:\\Users", 66, 3});
-  ASSERT_EQ(c.items.size(), 4u);
-  EXPECT_EQ(c.items[0].type, ActionType::OpenSaveDialogFile);
-  EXPECT_EQ(c.items[0].path, u"");
-  EXPECT_EQ(c.items[0].time, 5u);
-  EXPECT_EQ(c.items[1].type, ActionType::OpenFileOrFolder);
-  EXPECT_EQ(c.items[1].path, u"D:\\Docs\\a.txt");
-  EXPECT_EQ(c.items[1].time, 77u);
-  EXPECT_EQ(c.items[2].type, ActionType::SoftwareInstallation);
-  EXPECT_EQ(c.items[2].path, u"C:\\Editor\\editor.exe");
-  EXPECT_EQ(c.items[2].moreInfo, u"Text Editor");
-  EXPECT_EQ(c.items[2].time, 55u);
-  EXPECT_EQ(c.items[3].type, ActionType::ViewFolderInExplorer);
-  EXPECT_EQ(c.items[3].time, 66u);
+  ASSERT_EQ(r.items.size(), 4u);
+  EXPECT_EQ(r.items[0].type, ActionType::OpenSaveDialogFile);
+  EXPECT_EQ(r.items[0].path, u"");
+  EXPECT_EQ(r.items[0].time, 5u);
+  EXPECT_EQ(r.items[1].type, ActionType::OpenFileOrFolder);
+  EXPECT_EQ(r.items[1].path, u"D:\\Docs\\a.txt");
+  EXPECT_EQ(r.items[1].time, 77u);
+  EXPECT_EQ(r.items[2].type, ActionType::SoftwareInstallation);
+  EXPECT_EQ(r.items[2].path, u"C:\\Editor\\editor.exe");
+  EXPECT_EQ(r.items[2].moreInfo, u"Text Editor");
+  EXPECT_EQ(r.items[2].time, 55u);
+  EXPECT_EQ(r.items[3].type, ActionType::ViewFolderInExplorer);
+  EXPECT_EQ(r.items[3].time, 66u);
 }
 
 TEST(ActionCollector, WirelessAndTaskRecords) {
-  Recorder c;
+  Recorder r;
+  ActionCollector c(r);
   WlanEventRecord wlan;
   wlan.created = 1000;
   wlan.ssid = u"Office";
@@ -88,14 +96,14 @@ TEST(ActionCollector, WirelessAndTaskRecords) {
     wlan.kind = kind;
     EXPECT_TRUE(c.onWlanEvent(wlan));
   }
-  ASSERT_EQ(c.items.size(), 2u);
-  EXPECT_EQ(c.items[0].type, ActionType::WirelessConnected);
-  EXPECT_EQ(c.items[0].moreInfo, u"Office, WPA2-Personal, AES, Wireless Adapter");
-  EXPECT_EQ(c.items[0].time, 1000u);
-  EXPECT_EQ(c.items[0].path, u"");
-  EXPECT_EQ(c.items[1].type, ActionType::WirelessDisconnected);
-  EXPECT_EQ(c.items[1].moreInfo, u"Office, Wireless Adapter");
-  c.items.clear();
+  ASSERT_EQ(r.items.size(), 2u);
+  EXPECT_EQ(r.items[0].type, ActionType::WirelessConnected);
+  EXPECT_EQ(r.items[0].moreInfo, u"Office, WPA2-Personal, AES, Wireless Adapter");
+  EXPECT_EQ(r.items[0].time, 1000u);
+  EXPECT_EQ(r.items[0].path, u"");
+  EXPECT_EQ(r.items[1].type, ActionType::WirelessDisconnected);
+  EXPECT_EQ(r.items[1].moreInfo, u"Office, Wireless Adapter");
+  r.items.clear();
 
   // The null platform's time zone is UTC, so local and UTC times agree.
   TaskRunRecord task;
@@ -103,27 +111,28 @@ TEST(ActionCollector, WirelessAndTaskRecords) {
   task.taskPath = u"\\Tools\\Backup";
   task.lastRunTimeLocal = 0xFFFFFFFFu;  // high half 0: never ran
   c.onTaskRun(task);
-  EXPECT_TRUE(c.items.empty());
+  EXPECT_TRUE(r.items.empty());
   task.lastRunTimeLocal = 132753168000000000u;  // 2021-09-05 12:00:00
   task.handlerServerPath = u"C:\\Windows\\System32\\handler.dll";
   c.onTaskRun(task);
   task.programPath = u"C:\\Tools\\backup.exe";
   c.onTaskRun(task);
-  ASSERT_EQ(c.items.size(), 2u);
-  EXPECT_EQ(c.items[0].type, ActionType::TaskRun);
-  EXPECT_EQ(c.items[0].path, u"C:\\Windows\\System32\\handler.dll");
-  EXPECT_EQ(c.items[0].moreInfo, u"Backup, \\Tools\\Backup");
-  EXPECT_EQ(c.items[0].time, 132753168000000000u);
-  EXPECT_EQ(c.items[1].path, u"C:\\Tools\\backup.exe");
+  ASSERT_EQ(r.items.size(), 2u);
+  EXPECT_EQ(r.items[0].type, ActionType::TaskRun);
+  EXPECT_EQ(r.items[0].path, u"C:\\Windows\\System32\\handler.dll");
+  EXPECT_EQ(r.items[0].moreInfo, u"Backup, \\Tools\\Backup");
+  EXPECT_EQ(r.items[0].time, 132753168000000000u);
+  EXPECT_EQ(r.items[1].path, u"C:\\Tools\\backup.exe");
 }
 
 TEST(ActionCollector, TextsAreCutToTheItemsRoom) {
-  Recorder c;
+  Recorder r;
+  ActionCollector c(r);
   c.onInstalledProgram({std::u16string(5000, u'n'), std::u16string(300, u'p'), 1});
-  ASSERT_EQ(c.items.size(), 1u);
-  EXPECT_EQ(c.items[0].path, std::u16string(259, u'p'));
-  EXPECT_EQ(c.items[0].moreInfo, std::u16string(4094, u'n'));
-  ActionItem item = c.items[0];
+  ASSERT_EQ(r.items.size(), 1u);
+  EXPECT_EQ(r.items[0].path, std::u16string(259, u'p'));
+  EXPECT_EQ(r.items[0].moreInfo, std::u16string(4094, u'n'));
+  ActionItem item = r.items[0];
   item.clear();
   EXPECT_EQ(item.type, ActionType::None);
   EXPECT_TRUE(item.path.empty() && item.moreInfo.empty());
@@ -177,7 +186,7 @@ class CollectOverImage : public ::testing::Test {
 
 TEST_F(CollectOverImage, RunsTheSourcesInTheirOrder) {
   Recorder c;
-  c.collect();
+  collect(CollectOptions{}, c);
   ASSERT_EQ(c.items.size(), 3u);
   EXPECT_EQ(c.items[0].moreInfo, u"Text Editor");  // local machine before current user
   EXPECT_EQ(c.items[1].moreInfo, u"User Tool");
@@ -201,8 +210,7 @@ TEST_F(CollectOverImage, RunsTheSourcesInTheirOrder) {
 
   classic_->opened.clear();
   xml_->queried.clear();
-  c.readClassicLogs = false;
-  c.collect();
+  collect(CollectOptions{CollectScope::Everything, false}, c);
   EXPECT_TRUE(classic_->opened.empty());
   EXPECT_FALSE(xml_->queried.empty());
 }
@@ -211,7 +219,7 @@ TEST_F(CollectOverImage, RunsTheSourcesInTheirOrder) {
 // scopes together give what one collection gives.
 TEST_F(CollectOverImage, MachineAndUserScopesSplitTheSources) {
   Recorder machine;
-  machine.collect(ActionCollector::Scope::Machine);
+  collect(CollectOptions{CollectScope::Machine}, machine);
   ASSERT_EQ(machine.items.size(), 2u);
   EXPECT_EQ(machine.items[0].moreInfo, u"Text Editor");
   EXPECT_EQ(machine.items[1].type, ActionType::BlueScreen);
@@ -221,11 +229,49 @@ TEST_F(CollectOverImage, MachineAndUserScopesSplitTheSources) {
   classic_->opened.clear();
   xml_->queried.clear();
   Recorder user;
-  user.collect(ActionCollector::Scope::User);
+  collect(CollectOptions{CollectScope::User}, user);
   ASSERT_EQ(user.items.size(), 1u);
   EXPECT_EQ(user.items[0].moreInfo, u"User Tool");
   EXPECT_TRUE(classic_->opened.empty());  // no event log, dump or task for a profile
   EXPECT_TRUE(xml_->queried.empty());
+}
+
+// A plan: each pass entered, announced and collected with its scope; a pass that cannot be
+// entered is skipped unannounced; no passes is one plain collection, announced to no one.
+TEST_F(CollectOverImage, APlanRunsItsPassesInTurn) {
+  std::vector<std::u16string> entered;
+  const auto enter = [&](std::u16string name, bool ok) {
+    return [&entered, name, ok] {
+      entered.push_back(name);
+      return ok;
+    };
+  };
+  CollectionPlan plan;
+  plan.passes = {
+      {u"HOST", u"", CollectScope::Machine, enter(u"machine", true)},
+      {u"HOST", u"gone", CollectScope::User, enter(u"gone", false)},
+      {u"HOST", u"alice", CollectScope::User, enter(u"alice", true)},
+      {u"", u"", CollectScope::User, {}},  // nothing to enter: collected as the platform stands
+  };
+  Recorder c;
+  collect(plan, false, c);
+  EXPECT_EQ(entered, (std::vector<std::u16string>{u"machine", u"gone", u"alice"}));
+  ASSERT_EQ(c.passes.size(), 3u);
+  EXPECT_EQ(c.passes[0].user, u"");
+  EXPECT_EQ(c.passes[1].user, u"alice");
+  EXPECT_EQ(c.passes[2].host, u"");
+  ASSERT_EQ(c.items.size(), 4u);
+  EXPECT_EQ(c.passes[1].firstItem, 2u);  // the machine's installation and dump
+  EXPECT_EQ(c.passes[2].firstItem, 3u);
+  EXPECT_EQ(c.items[2].moreInfo, u"User Tool");
+  EXPECT_EQ(c.items[3].moreInfo, u"User Tool");
+  EXPECT_TRUE(classic_->opened.empty());  // the classic logs were turned off
+
+  Recorder plain;
+  collect(CollectionPlan{}, true, plain);
+  EXPECT_EQ(plain.items.size(), 3u);
+  EXPECT_TRUE(plain.passes.empty());
+  EXPECT_EQ(classic_->opened.size(), 6u);
 }
 
 TEST(ActionTypes, EveryTypeSaysWhatItsTimeMeans) {

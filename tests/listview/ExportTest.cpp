@@ -21,7 +21,7 @@ class PageList : public TestList {
   bool writeHtmlHeader(ExportOutput& out, ExportFormat format) override {
     out.writeText(u"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2 Final//EN\">\r\n");
     writeHtmlPageHead(out, title(), u"", u"");
-    if (format == ExportFormat::HtmlHorizontal) writeHtmlTableHead(out);
+    if (format == ExportFormat::HtmlHorizontal) writeHtmlTableHead(out, *this);
     return !out.failed();
   }
   bool writeHtmlFooter(ExportOutput& out, ExportFormat format) override {
