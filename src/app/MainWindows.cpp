@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "../../res/resource.h"
+#include "resource.h"
 #include "app/Localisation.h"
 #include "app/OfflineMode.h"
 #include "app/Program.h"

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstring>
 
-#include "../../res/resource.h"
+#include "resource.h"
 #include "app/OfflineMode.h"
 #include "config/ProfileSettingsStore.h"
 #include "listview/ExportText.h"

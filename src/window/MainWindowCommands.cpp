@@ -5,7 +5,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
-#include "../../res/resource.h"
+#include "resource.h"
 #include "actions/ActionListView.h"
 #include "window/MainWindow.h"
 #include "window/ShellContextMenu.h"

@@ -5,7 +5,7 @@
 #include <commctrl.h>
 #include <commdlg.h>
 
-#include "../../res/resource.h"
+#include "resource.h"
 #include "commands/RowCommands.h"
 #include "dialogs/AboutDialog.h"
 #include "dialogs/AdvancedOptionsDialog.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "../../res/resource.h"
+#include "resource.h"
 #include "DemoImage.h"
 #include "app/OfflineMode.h"
 #include "support/StringOps.h"
