@@ -1,8 +1,9 @@
 #pragma once
 // The program's one top-level window: menu bar, toolbar, the quick filter bar, the action list
 // (an owner-data list view driven by the list engine) and a two-part status bar whose second
-// part is a link. It owns the settings and the list, routes the list's notifications to the
-// engine, keeps the status text and the menu states current, and runs reloads and filtering.
+// part is a link. It owns the settings and the list, hands each notification to the controls
+// (which answer their own), keeps the status text and the menu states current, and runs reloads
+// and filtering.
 
 #include <windows.h>
 
