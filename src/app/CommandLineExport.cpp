@@ -23,12 +23,6 @@
 namespace korvane::app {
 namespace {
 
-// The configuration file of this run: "/cfg FILE", or the one beside the program.
-std::u16string configurationFile() {
-  const std::u16string& chosen = configFileOverride();
-  return chosen.empty() ? config::configurationFilePath(programPath()) : chosen;
-}
-
 // The system's text for an error number ("Unknown Error" when it has none).
 std::u16string systemErrorText(std::uint32_t error) {
 #ifdef _WIN32
@@ -157,7 +151,7 @@ ExportOutcome runCommandLineExport(const CommandLine& line, const ExportSetup& s
   // column layout decides the columns and their order, the saved options the time filter and
   // the archived event logs.
   config::WindowPlacementBytes placement{};
-  config::loadConfiguration(configurationFile(), settings, placement,
+  config::loadConfiguration(configurationFileOf(offlineOptionsOf(line)), settings, placement,
                             [&](config::SettingsStore& store) { list.persistLayout(store); });
 
   for (int i = 0; i < line.count(); ++i) {

@@ -7,7 +7,8 @@
 
 #include <string>
 
-#include "../../res/resource.h"
+#include "resource.h"
+#include "app/KeySequence.h"
 #include "app/Localisation.h"
 #include "app/OfflineMode.h"
 #include "app/Program.h"
@@ -90,13 +91,17 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandText, int) {
   if (const auto exitCode = korvane::app::runBeforeWindow(line, setup)) return *exitCode;
 
   korvane::dialogs::installCrashReporter();
-  korvane::window::MainWindow window(line);
+  korvane::window::MainWindow window(line, korvane::app::configurationFileOf(options));
   if (manyPasses) window.list().setCollectionPlan(plan);
   if (window.create() == nullptr) return 1;
   ShowWindow(window.handle(), window.initialShowCommand());
   UpdateWindow(window.handle());
   const HACCEL accelerators = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDR_ACCELERATORS));
-  korvane::window::MessageLoop(window, accelerators).run();
+  const auto keySequence = [sequence = korvane::app::KeySequence()](std::uint32_t key, bool ctrl, bool shift,
+                                                                   bool alt) mutable {
+    return sequence.step(key, ctrl, shift, alt);
+  };
+  korvane::window::MessageLoop(window, accelerators, keySequence).run();
   CoUninitialize();
   return 0;
 }

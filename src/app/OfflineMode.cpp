@@ -5,9 +5,11 @@
 #include <memory>
 #include <vector>
 
+#include "config/Configuration.h"
 #include "platform/image/HostPaths.h"
 #include "platform/image/ImagePlatform.h"
 #include "sources/RegistryLayer.h"
+#include "support/Paths.h"
 #include "support/Text.h"
 
 #ifdef _WIN32
@@ -19,11 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::image::ImageRoot;
-
-std::u16string& configOverride() {
-  static std::u16string file;
-  return file;
-}
 
 // Installs the platform over one installation; `notices` receives what it lacks and what is
 // therefore skipped or guessed.
@@ -93,7 +90,6 @@ OfflineOptions offlineOptionsOf(const CommandLine& line) {
     options.allUsers = true;
     options.user.clear();
   }
-  configOverride() = options.configFile;
   return options;
 }
 
@@ -187,6 +183,8 @@ bool planOfflineRun(const OfflineOptions& options, const std::u16string& program
   return true;
 }
 
-const std::u16string& configFileOverride() { return configOverride(); }
+std::u16string configurationFileOf(const OfflineOptions& options) {
+  return options.configFile.empty() ? config::configurationFilePath(korvane::programPath()) : options.configFile;
+}
 
 }  // namespace korvane::app

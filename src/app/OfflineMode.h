@@ -49,7 +49,7 @@ bool planOfflineRun(const OfflineOptions& options, const std::u16string& program
 // The computer name in the current platform's SYSTEM hive; empty when it has none.
 std::u16string imagedComputerName();
 
-// The "/cfg" file of this run, or empty for the default beside the program.
-const std::u16string& configFileOverride();
+// The configuration file of a run: its "/cfg" file, or the one beside the program.
+std::u16string configurationFileOf(const OfflineOptions& options);
 
 }  // namespace korvane::app

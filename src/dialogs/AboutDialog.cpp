@@ -7,7 +7,7 @@
 #include <span>
 #include <utility>
 
-#include "../../res/resource.h"
+#include "resource.h"
 #include "support/Localisation.h"
 #include "support/Text.h"
 #include "ui/ScrambledText.h"

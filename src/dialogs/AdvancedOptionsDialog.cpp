@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "../../res/resource.h"
+#include "resource.h"
 #include "support/Localisation.h"
 
 namespace korvane::dialogs {

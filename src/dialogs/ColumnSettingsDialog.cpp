@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../../res/resource.h"
+#include "resource.h"
 #include "ui/WindowHelpers.h"
 
 namespace korvane::dialogs {

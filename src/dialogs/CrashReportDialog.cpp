@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "../../res/resource.h"
+#include "resource.h"
 #include "ui/WindowHelpers.h"
 
 namespace korvane::dialogs {

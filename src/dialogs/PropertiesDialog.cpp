@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "../../res/resource.h"
+#include "resource.h"
 #include "support/Text.h"
 
 namespace korvane::dialogs {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "../../res/resource.h"
+#include "resource.h"
 #include "support/Localisation.h"
 
 namespace korvane::dialogs {

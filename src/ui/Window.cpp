@@ -40,7 +40,10 @@ LRESULT Window::dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
       onSize();
       break;
     case WM_NOTIFY:
-      onNotify(wParam, reinterpret_cast<NMHDR*>(lParam));
+      if (const std::optional<LRESULT> answer = onNotify(wParam, reinterpret_cast<NMHDR*>(lParam))) {
+        handled_ = true;
+        result_ = *answer;
+      }
       break;
     case WM_COMMAND:
       onCommand(HIWORD(wParam), wParam, lParam);

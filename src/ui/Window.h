@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 #include "support/Containers.h"
@@ -22,7 +23,8 @@ class Window {
   // Handles a message; the base answers DefWindowProcW. Overrides end by calling dispatch.
   virtual LRESULT windowProc(UINT message, WPARAM wParam, LPARAM lParam);
   virtual void onCommand(int code, WPARAM wParam, LPARAM lParam) {}
-  virtual void onNotify(WPARAM wParam, NMHDR* header) {}
+  // WM_NOTIFY: the message's result when the window answers it, nothing for the default.
+  virtual std::optional<LRESULT> onNotify(WPARAM wParam, NMHDR* header) { return std::nullopt; }
   virtual void onDestroy() {}
   virtual void onSize() {}
   virtual void onCreate() {}
@@ -60,6 +62,14 @@ class Window {
   LPARAM lastLParam_ = 0;
   bool created_ = false;
   WINDOWPLACEMENT placement_{};
+};
+
+// A child control that answers the WM_NOTIFY messages meant for it: the message's result when
+// it produces one, nothing to leave the message to the default (and for messages not its own).
+class NotifyTarget {
+ public:
+  virtual ~NotifyTarget() = default;
+  virtual std::optional<LRESULT> onNotify(NMHDR& header) = 0;
 };
 
 // The objects of the program's windows, by handle.

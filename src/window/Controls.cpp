@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "../../res/resource.h"
+#include "resource.h"
 
 namespace korvane::window {
 namespace {
@@ -56,7 +56,8 @@ HBITMAP loadToolbarBitmap(bool shared) {
 
 }  // namespace
 
-HWND createToolbar(HWND parent) {
+void Toolbar::create(HWND parent, HMENU menuBar) {
+  menuBar_ = menuBar;
   HBITMAP strip = loadToolbarBitmap(true);
   if (strip != nullptr) prepareBitmap(strip, false);
   const TBBUTTON buttons[] = {
@@ -72,7 +73,8 @@ HWND createToolbar(HWND parent) {
                                        kToolbarId, 6, nullptr, reinterpret_cast<UINT_PTR>(strip), buttons,
                                        static_cast<int>(std::size(buttons)), kImageSize, kImageSize, kImageSize,
                                        kImageSize, sizeof(TBBUTTON));
-  if (toolbar == nullptr) return nullptr;
+  handle_ = toolbar;
+  if (toolbar == nullptr) return;
   if (HBITMAP greyStrip = loadToolbarBitmap(false)) {
     prepareBitmap(greyStrip, true);
     HIMAGELIST disabled = ImageList_Create(kImageSize, kImageSize, ILC_COLOR24, 0, 1);
@@ -80,12 +82,73 @@ HWND createToolbar(HWND parent) {
     DeleteObject(greyStrip);
     SendMessageW(toolbar, TB_SETDISABLEDIMAGELIST, 0, reinterpret_cast<LPARAM>(disabled));
   }
-  return toolbar;
 }
 
-void fillToolbarTooltip(NMTTDISPINFOW& info, HMENU menuBar) {
-  GetMenuStringW(menuBar, static_cast<UINT>(info.hdr.idFrom), info.szText, 80, MF_BYCOMMAND);
-  info.hinst = nullptr;
+void Toolbar::setEnabled(UINT command, bool enabled) const {
+  ui::Window::setToolbarButtonEnabled(handle_, command, enabled);
+}
+
+std::optional<LRESULT> Toolbar::onNotify(NMHDR& header) {
+  // The tooltips' idFrom is the button's command: its text is the menu bar's.
+  if (header.code == TTN_GETDISPINFOW && handle_ != nullptr &&
+      header.hwndFrom == reinterpret_cast<HWND>(SendMessageW(handle_, TB_GETTOOLTIPS, 0, 0))) {
+    auto& info = reinterpret_cast<NMTTDISPINFOW&>(header);
+    GetMenuStringW(menuBar_, static_cast<UINT>(info.hdr.idFrom), info.szText, 80, MF_BYCOMMAND);
+    info.hinst = nullptr;
+  }
+  return std::nullopt;
+}
+
+StatusBar::StatusBar(std::wstring label, std::wstring address)
+    : label_(std::move(label)),
+      address_(std::move(address)),
+      font_(CreateFontW(14, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Arial")) {}
+
+StatusBar::~StatusBar() {
+  if (font_ != nullptr) DeleteObject(font_);
+}
+
+void StatusBar::create(HWND parent) {
+  handle_ = CreateStatusWindowW(WS_CHILD | WS_VISIBLE, L"", parent, kStatusBarId);
+  int edge = -1;
+  SendMessageW(handle_, SB_SETPARTS, 1, reinterpret_cast<LPARAM>(&edge));
+}
+
+void StatusBar::showLink() {
+  int edges[2] = {300, 1024};
+  SendMessageW(handle_, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(edges));
+  SendMessageW(handle_, SB_SETTEXTW, 1 | SBT_OWNERDRAW, 0);
+}
+
+void StatusBar::setText(const std::wstring& text) const {
+  SendMessageW(handle_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+bool StatusBar::setCursor(HWND window) {
+  if (window != handle_ || handle_ == nullptr) return false;
+  if (handCursor_ == nullptr) handCursor_ = LoadCursorW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDC_HAND_CURSOR));
+  SetCursor(handCursor_);
+  return true;
+}
+
+bool StatusBar::drawItem(const DRAWITEMSTRUCT& item) const {
+  if (item.hwndItem != handle_ || handle_ == nullptr) return false;
+  SetBkMode(item.hDC, TRANSPARENT);
+  SetTextColor(item.hDC, RGB(0, 0, 0xFF));
+  const HGDIOBJ previous = SelectObject(item.hDC, font_);
+  RECT area = item.rcItem;
+  DRAWTEXTPARAMS parameters{sizeof parameters, 0, 5, 0, 0};
+  DrawTextExW(item.hDC, const_cast<wchar_t*>(label_.data()), static_cast<int>(label_.size()), &area,
+              DT_VCENTER | DT_SINGLELINE, &parameters);
+  SelectObject(item.hDC, previous);
+  return true;
+}
+
+std::optional<LRESULT> StatusBar::onNotify(NMHDR& header) {
+  if (header.idFrom == kStatusBarId && header.code == NM_CLICK && reinterpret_cast<NMMOUSE&>(header).dwItemSpec == 1)
+    ShellExecuteW(GetParent(handle_), L"open", address_.c_str(), L"", L"", SW_SHOW);
+  return std::nullopt;
 }
 
 void setupImageLists(HWND listControl) {

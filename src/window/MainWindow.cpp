@@ -1,13 +1,11 @@
 #include "window/MainWindow.h"
 
 #include <commctrl.h>
-#include <shellapi.h>
 
 #include <array>
 #include <cstring>
 
-#include "../../res/resource.h"
-#include "app/OfflineMode.h"
+#include "resource.h"
 #include "config/ProfileSettingsStore.h"
 #include "listview/ExportText.h"
 #include "support/Localisation.h"
@@ -15,10 +13,6 @@
 #include "ui/Menus.h"
 #include "ui/ScrambledText.h"
 #include "ui/WindowHelpers.h"
-
-#ifndef LVFI_SUBSTRING
-#define LVFI_SUBSTRING 0x0004
-#endif
 
 namespace korvane::window {
 namespace {
@@ -28,8 +22,6 @@ constexpr auto kLinkLabel = ui::scramble("Korvane - timeline of user actions");
 constexpr auto kLinkAddress = ui::scramble("https://korvane.example/");
 
 std::wstring toWide(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
-
-bool shiftDown() { return GetKeyState(VK_SHIFT) < 0; }
 
 }  // namespace
 
@@ -64,11 +56,6 @@ int MainWindow::initialShowCommand() const {
   return show == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOW;
 }
 
-std::u16string MainWindow::configurationFile() const {
-  const std::u16string& chosen = app::configFileOverride();
-  return chosen.empty() ? config::configurationFilePath(programPath()) : chosen;
-}
-
 // ---- Creation ----------------------------------------------------------------------------------
 
 void MainWindow::onCreate() {
@@ -76,17 +63,21 @@ void MainWindow::onCreate() {
   menuBar_ = ui::loadTranslatedMenu(IDR_MAIN_MENU);
   SetMenu(handle_, menuBar_);
 
-  statusBar_ = CreateStatusWindowW(WS_CHILD | WS_VISIBLE, L"", handle_, kStatusBarId);
-  int edge = -1;
-  SendMessageW(statusBar_, SB_SETPARTS, 1, reinterpret_cast<LPARAM>(&edge));
-
-  toolbar_ = createToolbar(handle_);
+  statusBar_.create(handle_);
+  toolbar_.create(handle_, menuBar_);
 
   const HWND control = CreateWindowExW(
       0, WC_LISTVIEWW, L"",
       WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_OWNERDATA | LVS_ALIGNLEFT | LVS_SHOWSELALWAYS | LVS_REPORT, 0,
       0, 400, 200, handle_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kListId)), instance, nullptr);
-  listControl_.attach(control);
+  listControl_.attach(control, kListId, *list_);
+  listControl_.onDoubleClick = [this] { showProperties(); };
+  listControl_.onSelectionChange = [this] {
+    // One status and menu update for a run of changes (a click changes two items).
+    if (selectionUpdatePending_) return;
+    selectionUpdatePending_ = true;
+    post(kSelectionChanged);
+  };
   list_->initialize(&listControl_, 1);
   for (const listview::ColumnDescriptor& column : list_->columns()) {
     std::wstring title = toWide(column.title);
@@ -105,9 +96,8 @@ void MainWindow::onCreate() {
     const DWORD now = GetTickCount();
     if (now - lastShown < 100) return;
     lastShown = now;
-    const std::wstring shown = toWide(text);
-    SendMessageW(statusBar_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(shown.c_str()));
-    UpdateWindow(statusBar_);
+    statusBar_.setText(toWide(text));
+    UpdateWindow(statusBar_.handle());
   });
   setupImageLists(control);
 
@@ -133,15 +123,13 @@ void MainWindow::onCreate() {
   applyListStyles();
   findMessage_ = RegisterWindowMessageW(L"commdlg_FindReplace");
   updateMenuStates();
-  int edges[2] = {300, 1024};
-  SendMessageW(statusBar_, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(edges));
-  SendMessageW(statusBar_, SB_SETTEXTW, 1 | SBT_OWNERDRAW, 0);
+  statusBar_.showLink();
   post(kReload);
 }
 
 void MainWindow::exchangeSettings(bool save) {
   if (noSaveLoad_) return;
-  const std::u16string file = configurationFile();
+  const std::u16string& file = configurationFile_;
   const auto persistLayout = [this](config::SettingsStore& store) { list_->persistLayout(store); };
   if (save) {
     if (handle_ != nullptr) {
@@ -183,31 +171,20 @@ void MainWindow::layoutChildren() {
   GetClientRect(handle_, &client);
   const int width = client.right, height = client.bottom;
   RECT box{};
-  GetWindowRect(statusBar_, &box);
+  GetWindowRect(statusBar(), &box);
   const int statusBand = box.bottom - box.top + 1;
-  GetWindowRect(toolbar_, &box);
+  GetWindowRect(toolbar(), &box);
   const int toolbarBand = box.bottom - box.top + 1;
   const int filterBand = config::isOn(settings_->useQuickFilter) ? quickFilterBand() : 0;
   const HWND bar = quickFilterBarWindow();
   HDWP positions = BeginDeferWindowPos(4);
-  positions = DeferWindowPos(positions, toolbar_, nullptr, 0, 0, width, toolbarBand, SWP_NOZORDER);
-  positions = DeferWindowPos(positions, statusBar_, nullptr, 0, 0, width, statusBand, SWP_NOZORDER | SWP_NOMOVE);
+  positions = DeferWindowPos(positions, toolbar(), nullptr, 0, 0, width, toolbarBand, SWP_NOZORDER);
+  positions = DeferWindowPos(positions, statusBar(), nullptr, 0, 0, width, statusBand, SWP_NOZORDER | SWP_NOMOVE);
   positions = DeferWindowPos(positions, listControl(), nullptr, 0, toolbarBand + filterBand, width,
                              height - filterBand - toolbarBand - statusBand, SWP_NOZORDER);
   if (bar != nullptr)
     positions = DeferWindowPos(positions, bar, nullptr, 0, toolbarBand, width, filterBand, SWP_NOZORDER);
   EndDeferWindowPos(positions);
-}
-
-void MainWindow::drawStatusLink(const DRAWITEMSTRUCT& item) {
-  SetBkMode(item.hDC, TRANSPARENT);
-  SetTextColor(item.hDC, RGB(0, 0, 0xFF));
-  const HGDIOBJ previous = SelectObject(item.hDC, linkFont_);
-  RECT area = item.rcItem;
-  DRAWTEXTPARAMS parameters{sizeof parameters, 0, 5, 0, 0};
-  DrawTextExW(item.hDC, linkLabel_.data(), static_cast<int>(linkLabel_.size()), &area, DT_VCENTER | DT_SINGLELINE,
-              &parameters);
-  SelectObject(item.hDC, previous);
 }
 
 void MainWindow::updateStatusText() {
@@ -216,8 +193,7 @@ void MainWindow::updateStatusText() {
   const int selected = list_->selectedCount();
   if (selected > 0) text += listview::formatCount(translatedString(string_id::selectedCount), selected);
   if (text.size() > 255) text.resize(255);
-  const std::wstring shown = toWide(text);
-  SendMessageW(statusBar_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(shown.c_str()));
+  statusBar_.setText(toWide(text));
 }
 
 void MainWindow::applyListStyles() {
@@ -278,16 +254,11 @@ LRESULT MainWindow::windowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (LOWORD(wParam) == WA_ACTIVE) post(kFocusList);
       break;
     case WM_SETCURSOR:
-      if (reinterpret_cast<HWND>(wParam) == statusBar_ && statusBar_ != nullptr) {
-        if (handCursor_ == nullptr)
-          handCursor_ = LoadCursorW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDC_HAND_CURSOR));
-        SetCursor(handCursor_);
-        return 1;
-      }
+      if (statusBar_.setCursor(reinterpret_cast<HWND>(wParam))) return 1;
       break;
     case WM_DRAWITEM: {
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-      if (item != nullptr && item->hwndItem == statusBar_ && statusBar_ != nullptr) drawStatusLink(*item);
+      if (item != nullptr) statusBar_.drawItem(*item);
       break;
     }
     case WM_CONTEXTMENU:
@@ -316,87 +287,12 @@ LRESULT MainWindow::windowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return dispatch(message, wParam, lParam);
 }
 
-void MainWindow::onNotify(WPARAM, NMHDR* header) {
-  if (header == nullptr) return;
-  if (header->idFrom == kStatusBarId && header->code == NM_CLICK &&
-      reinterpret_cast<NMMOUSE*>(header)->dwItemSpec == 1) {
-    const std::wstring address = statusLinkAddress();
-    ShellExecuteW(handle_, L"open", address.c_str(), L"", L"", SW_SHOW);
-  }
-  if (header->code == NM_CUSTOMDRAW && header->idFrom == kListId) {
-    auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(header);
-    listview::DrawStage stage = listview::DrawStage::Other;
-    if (draw->nmcd.dwDrawStage == CDDS_PREPAINT) stage = listview::DrawStage::Prepaint;
-    else if (draw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) stage = listview::DrawStage::ItemPrepaint;
-    else if (draw->nmcd.dwDrawStage == (CDDS_ITEMPREPAINT | CDDS_SUBITEM)) stage = listview::DrawStage::SubItemPrepaint;
-    listview::CellDraw cell;
-    cell.item = static_cast<int>(draw->nmcd.dwItemSpec);
-    cell.column = draw->iSubItem;
-    const listview::DrawAnswer answer = list_->onCustomDraw(stage, cell);
-    LRESULT result = CDRF_DODEFAULT;
-    switch (answer) {
-      case listview::DrawAnswer::NotifyItemDraw: result = CDRF_NOTIFYITEMDRAW; break;
-      case listview::DrawAnswer::NotifySubItemDraw: result = CDRF_NOTIFYSUBITEMDRAW; break;
-      case listview::DrawAnswer::NewFont:
-        result = CDRF_NEWFONT;
-        draw->clrText = cell.textColor != listview::kNoColor ? cell.textColor : CLR_DEFAULT;
-        draw->clrTextBk = cell.background != listview::kNoColor ? cell.background : CLR_DEFAULT;
-        break;
-      case listview::DrawAnswer::Default: break;
-    }
-    handled_ = true;
-    result_ = result;
-  }
-  if (header->code == TTN_GETDISPINFOW && toolbar_ != nullptr &&
-      header->hwndFrom == reinterpret_cast<HWND>(SendMessageW(toolbar_, TB_GETTOOLTIPS, 0, 0)))
-    fillToolbarTooltip(*reinterpret_cast<NMTTDISPINFOW*>(header), menuBar_);
-  if (header->idFrom == kListId) {
-    switch (header->code) {
-      case NM_DBLCLK:
-        showProperties();
-        break;
-      case LVN_COLUMNCLICK:
-        list_->onColumnClick(reinterpret_cast<NMLISTVIEW*>(header)->iSubItem, shiftDown());
-        break;
-      case LVN_GETDISPINFOW: {
-        LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(header)->item;
-        if (item.iItem < 0 || item.iItem >= list_->rowCount()) break;
-        if (item.mask & LVIF_IMAGE) item.iImage = list_->itemImage(item.iItem);
-        if ((item.mask & LVIF_TEXT) && item.pszText != nullptr && item.cchTextMax > 0) {
-          const std::u16string_view text = list_->itemText(item.iItem, item.iSubItem);
-          const std::size_t length = std::min<std::size_t>(text.size(), static_cast<std::size_t>(item.cchTextMax) - 1);
-          for (std::size_t i = 0; i < length; ++i) item.pszText[i] = static_cast<wchar_t>(text[i]);
-          item.pszText[length] = 0;
-        }
-        break;
-      }
-      case LVN_ODFINDITEMW: {
-        const auto* find = reinterpret_cast<NMLVFINDITEMW*>(header);
-        if (find->lvfi.psz == nullptr) break;
-        const std::wstring typed(find->lvfi.psz);
-        listview::FindItemRequest request;
-        const std::u16string text(typed.begin(), typed.end());
-        request.text = text;
-        request.start = find->iStart;
-        request.prefix = (find->lvfi.flags & (LVFI_PARTIAL | LVFI_SUBSTRING)) != 0;
-        request.whole = (find->lvfi.flags & LVFI_STRING) != 0;
-        request.wrap = (find->lvfi.flags & LVFI_WRAP) != 0;
-        handled_ = true;
-        result_ = list_->findItem(request);
-        break;
-      }
-      case LVN_ITEMCHANGED: {
-        const auto* change = reinterpret_cast<NMLISTVIEW*>(header);
-        if (((change->uOldState ^ change->uNewState) & LVIS_SELECTED) != 0 && !selectionUpdatePending_) {
-          selectionUpdatePending_ = true;
-          post(kSelectionChanged);
-        }
-        break;
-      }
-      default:
-        break;
-    }
-  }
+std::optional<LRESULT> MainWindow::onNotify(WPARAM, NMHDR* header) {
+  if (header == nullptr) return std::nullopt;
+  ui::NotifyTarget* const controls[] = {&listControl_, &toolbar_, &statusBar_};
+  for (ui::NotifyTarget* control : controls)
+    if (const std::optional<LRESULT> answer = control->onNotify(*header)) return answer;
+  return std::nullopt;
 }
 
 void MainWindow::onDestroy() {

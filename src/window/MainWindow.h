@@ -1,12 +1,14 @@
 #pragma once
 // The program's one top-level window: menu bar, toolbar, the quick filter bar, the action list
 // (an owner-data list view driven by the list engine) and a two-part status bar whose second
-// part is a link. It owns the settings and the list, routes the list's notifications to the
-// engine, keeps the status text and the menu states current, and runs reloads and filtering.
+// part is a link. It owns the settings and the list, hands each notification to the controls
+// (which answer their own), keeps the status text and the menu states current, and runs reloads
+// and filtering.
 
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "actions/ActionListView.h"
@@ -54,7 +56,8 @@ bool placementFits(const RECT& normal, UINT showCommand, const ScreenArea& scree
 
 class MainWindow : public ui::Window {
  public:
-  explicit MainWindow(const CommandLine& line);
+  // `configurationFile`: where the settings are read at start and written at the end.
+  MainWindow(const CommandLine& line, std::u16string configurationFile);
   ~MainWindow() override;
 
   // Registers the class and creates the window (640 x 480 at the system's default place).
@@ -65,7 +68,7 @@ class MainWindow : public ui::Window {
   LRESULT windowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void onCreate() override;
   void onSize() override { layoutChildren(); }
-  void onNotify(WPARAM wParam, NMHDR* header) override;
+  std::optional<LRESULT> onNotify(WPARAM wParam, NMHDR* header) override;
   void onDestroy() override;
   void onCommand(int code, WPARAM wParam, LPARAM lParam) override;
 
@@ -83,15 +86,15 @@ class MainWindow : public ui::Window {
   config::Settings& settings() { return *settings_; }
   actions::ActionListView& list() { return *list_; }
   HWND listControl() const { return listControl_.handle(); }
-  HWND statusBar() const { return statusBar_; }
-  HWND toolbar() const { return toolbar_; }
+  HWND statusBar() const { return statusBar_.handle(); }
+  HWND toolbar() const { return toolbar_.handle(); }
   HMENU popupMenu() const { return popupMenu_; }
   const std::wstring& reportPath() const { return reportPath_; }
   // The modeless windows the message loop offers keyboard messages to (null when closed).
   HWND findDialogWindow() const;
   HWND quickFilterBarWindow() const;
-  // The configuration file of this run ("/cfg", or the one beside the program).
-  std::u16string configurationFile() const;
+  // The configuration file the window was handed.
+  const std::u16string& configurationFile() const { return configurationFile_; }
 
  private:
   void exchangeSettings(bool save);
@@ -99,7 +102,6 @@ class MainWindow : public ui::Window {
   void showContextMenu();
   void openFolderInExplorer();
   void showProperties();
-  void drawStatusLink(const DRAWITEMSTRUCT& item);
 
   // What the window hands to its dialogs and row commands (MainWindowDialogs.cpp).
   void createQuickFilterBar();
@@ -118,21 +120,19 @@ class MainWindow : public ui::Window {
   bool runDialogCommand(int command);
 
   const CommandLine& commandLine_;
-  HWND statusBar_ = nullptr;
-  HWND toolbar_ = nullptr;
+  const std::u16string configurationFile_;
   HMENU menuBar_ = nullptr;
   HMENU popupMenu_ = nullptr;
   bool noSaveLoad_ = false;
   bool selectionUpdatePending_ = false;
   bool destroyed_ = false;
   std::wstring reportPath_;
-  std::wstring linkLabel_;
-  HFONT linkFont_ = nullptr;
-  HCURSOR handCursor_ = nullptr;
   UINT findMessage_ = 0;
   GrowableString copyBuffer_;
   config::WindowPlacementBytes savedPlacement_{};
   std::unique_ptr<config::Settings> settings_;
+  StatusBar statusBar_;
+  Toolbar toolbar_;
   Win32ListControl listControl_;
   ShellIconLookup icons_;
   std::unique_ptr<actions::ActionListView> list_;

@@ -5,7 +5,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
-#include "../../res/resource.h"
+#include "resource.h"
 #include "actions/ActionListView.h"
 #include "window/MainWindow.h"
 #include "window/ShellContextMenu.h"
@@ -18,6 +18,37 @@ constexpr int kFileMenu = 0;
 constexpr int kEditMenu = 1;
 constexpr int kViewMenu = 2;
 constexpr int kOptionsMenu = 3;
+
+// The commands that act on rows, the rows they need, and the submenu that holds each; their
+// toolbar buttons follow the menu items.
+enum class Needs { OneSelected, AnySelected, AnyItems };
+struct SelectionCommand {
+  int submenu;
+  UINT command;
+  Needs needs;
+};
+constexpr SelectionCommand kSelectionCommands[] = {
+    {kFileMenu, IDM_PROPERTIES, Needs::OneSelected},      {kFileMenu, IDM_OPEN_FOLDER, Needs::OneSelected},
+    {kFileMenu, IDM_SAVE_SELECTED, Needs::AnySelected},   {kEditMenu, IDM_COPY_SELECTED, Needs::AnySelected},
+    {kEditMenu, IDM_COPY_FILES_LIST, Needs::AnySelected}, {kViewMenu, IDM_HTML_SELECTED, Needs::AnySelected},
+    {kViewMenu, IDM_AUTO_SIZE_COLUMNS, Needs::AnyItems},  {kViewMenu, IDM_HTML_ALL, Needs::AnyItems},
+    {kEditMenu, IDM_FIND, Needs::AnyItems},
+};
+
+// The commands that switch a setting on and off, checked while it is on.
+struct SwitchCommand {
+  int submenu;
+  UINT command;
+  std::int32_t config::Settings::*setting;
+};
+constexpr SwitchCommand kSwitchCommands[] = {
+    {kViewMenu, IDM_GRID_LINES, &config::Settings::showGridLines},
+    {kViewMenu, IDM_SHOW_TOOLTIPS, &config::Settings::showInfoTip},
+    {kViewMenu, IDM_ODD_EVEN_ROWS, &config::Settings::markOddEvenRows},
+    {kViewMenu, IDM_QUICK_FILTER, &config::Settings::useQuickFilter},
+    {kOptionsMenu, IDM_TIME_IN_GMT, &config::Settings::showTimeInGMT},
+    {kOptionsMenu, IDM_READ_ARCHIVE_LOGS, &config::Settings::readArchiveFiles},
+};
 
 std::wstring toWide(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
 
@@ -97,30 +128,23 @@ void MainWindow::onCommand(int code, WPARAM wParam, LPARAM) {
 void MainWindow::updateMenuStates(HMENU popup) {
   if (handle_ == nullptr) return;
   const int selected = list_->selectedCount();
-  const bool oneSelected = selected == 1, anySelected = selected >= 1, hasItems = list_->itemCount() > 0;
-  const auto enable = [&](int submenu, UINT command, bool on) {
-    enableMenuItem(popup, submenu, command, on);
-    setToolbarButtonEnabled(toolbar_, command, on);
-  };
-  enable(kFileMenu, IDM_PROPERTIES, oneSelected);
-  enable(kFileMenu, IDM_OPEN_FOLDER, oneSelected);
-  enable(kFileMenu, IDM_SAVE_SELECTED, anySelected);
-  enable(kEditMenu, IDM_COPY_SELECTED, anySelected);
-  enable(kEditMenu, IDM_COPY_FILES_LIST, anySelected);
-  enable(kViewMenu, IDM_HTML_SELECTED, anySelected);
-  enable(kViewMenu, IDM_AUTO_SIZE_COLUMNS, hasItems);
+  const bool hasItems = list_->itemCount() > 0;
+  for (const SelectionCommand& entry : kSelectionCommands) {
+    bool on = false;
+    switch (entry.needs) {
+      case Needs::OneSelected: on = selected == 1; break;
+      case Needs::AnySelected: on = selected >= 1; break;
+      case Needs::AnyItems: on = hasItems; break;
+    }
+    enableMenuItem(popup, entry.submenu, entry.command, on);
+    toolbar_.setEnabled(entry.command, on);
+  }
   const config::Settings& options = *settings_;
-  checkMenuItem(kViewMenu, IDM_GRID_LINES, config::isOn(options.showGridLines));
-  checkMenuItem(kViewMenu, IDM_SHOW_TOOLTIPS, config::isOn(options.showInfoTip));
-  checkMenuItem(kViewMenu, IDM_ODD_EVEN_ROWS, config::isOn(options.markOddEvenRows));
-  checkMenuItem(kViewMenu, IDM_QUICK_FILTER, config::isOn(options.useQuickFilter));
-  checkMenuItem(kOptionsMenu, IDM_TIME_IN_GMT, config::isOn(options.showTimeInGMT));
-  checkMenuItem(kOptionsMenu, IDM_READ_ARCHIVE_LOGS, config::isOn(options.readArchiveFiles));
+  for (const SwitchCommand& entry : kSwitchCommands)
+    checkMenuItem(entry.submenu, entry.command, config::isOn(options.*entry.setting));
   const HMENU encodings = GetSubMenu(GetSubMenu(GetMenu(handle_), kOptionsMenu), 0);
   CheckMenuRadioItem(encodings, IDM_ENCODING_DEFAULT, IDM_ENCODING_UTF8,
                      IDM_ENCODING_DEFAULT + static_cast<UINT>(options.saveFileEncoding), MF_BYCOMMAND);
-  enable(kViewMenu, IDM_HTML_ALL, hasItems);
-  enable(kEditMenu, IDM_FIND, hasItems);
 }
 
 void MainWindow::showContextMenu() {

@@ -5,7 +5,7 @@
 #include <commctrl.h>
 #include <commdlg.h>
 
-#include "../../res/resource.h"
+#include "resource.h"
 #include "commands/RowCommands.h"
 #include "dialogs/AboutDialog.h"
 #include "dialogs/AdvancedOptionsDialog.h"
@@ -17,14 +17,13 @@
 
 namespace korvane::window {
 
-MainWindow::MainWindow(const CommandLine& line)
+MainWindow::MainWindow(const CommandLine& line, std::u16string configurationFile)
     : commandLine_(line),
+      configurationFile_(std::move(configurationFile)),
       settings_(std::make_unique<config::Settings>()),
+      statusBar_(statusLinkLabel(), statusLinkAddress()),
       list_(std::make_unique<actions::ActionListView>(*settings_, nullptr)) {
   list_->setIconLookup(&icons_);
-  linkFont_ = CreateFontW(14, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Arial");
-  linkLabel_ = statusLinkLabel();
   className_ = L"Korvane";
   icon_ = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_KORVANE));
 }
@@ -34,7 +33,6 @@ MainWindow::~MainWindow() {
   // A window still open ends as the user would end it: its settings are saved.
   if (handle_ != nullptr && IsWindow(handle_)) DestroyWindow(handle_);
   destroyQuickFilterBar();
-  if (linkFont_ != nullptr) DeleteObject(linkFont_);
   if (popupMenu_ != nullptr) DestroyMenu(popupMenu_);
 }
 

@@ -3,10 +3,10 @@
 namespace korvane::window {
 
 bool MessageLoop::preTranslate(MSG& message) {
-  if (message.message == WM_KEYDOWN) {
+  if (message.message == WM_KEYDOWN && keySequence_) {
     // The keys of the sequence also go on to the focused control.
     const bool ctrl = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0, alt = GetKeyState(VK_MENU) < 0;
-    if (sequence_.step(static_cast<std::uint32_t>(message.wParam), ctrl, shift, alt)) window_.toggleRowColours();
+    if (keySequence_(static_cast<std::uint32_t>(message.wParam), ctrl, shift, alt)) window_.toggleRowColours();
   }
   const HWND main = window_.handle();
   if (accelerators_ != nullptr && main != nullptr && TranslateAcceleratorW(main, accelerators_, &message)) return true;

@@ -4,14 +4,21 @@
 
 #include <windows.h>
 
-#include "app/KeySequence.h"
+#include <cstdint>
+#include <functional>
+
 #include "window/MainWindow.h"
 
 namespace korvane::window {
 
+// Sees each key pressed (virtual key, Ctrl, Shift, Alt down); true when the keys so far complete
+// the hidden sequence that switches the row colours.
+using KeySequenceStep = std::function<bool(std::uint32_t virtualKey, bool ctrl, bool shift, bool alt)>;
+
 class MessageLoop {
  public:
-  MessageLoop(MainWindow& window, HACCEL accelerators) : window_(window), accelerators_(accelerators) {}
+  MessageLoop(MainWindow& window, HACCEL accelerators, KeySequenceStep keySequence = {})
+      : window_(window), accelerators_(accelerators), keySequence_(std::move(keySequence)) {}
 
   // One message as the loop handles it: true when the key sequence, an accelerator or a
   // dialog took it, false when it still needs TranslateMessage and DispatchMessageW.
@@ -22,7 +29,7 @@ class MessageLoop {
  private:
   MainWindow& window_;
   HACCEL accelerators_;
-  app::KeySequence sequence_;
+  KeySequenceStep keySequence_;
 };
 
 }  // namespace korvane::window

@@ -3,8 +3,84 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <string>
+
+#ifndef LVFI_SUBSTRING
+#define LVFI_SUBSTRING 0x0004
+#endif
 
 namespace korvane::window {
+namespace {
+
+listview::DrawStage drawStageOf(DWORD stage) {
+  if (stage == CDDS_PREPAINT) return listview::DrawStage::Prepaint;
+  if (stage == CDDS_ITEMPREPAINT) return listview::DrawStage::ItemPrepaint;
+  if (stage == (CDDS_ITEMPREPAINT | CDDS_SUBITEM)) return listview::DrawStage::SubItemPrepaint;
+  return listview::DrawStage::Other;
+}
+
+}  // namespace
+
+std::optional<LRESULT> Win32ListControl::onNotify(NMHDR& header) {
+  if (engine_ == nullptr || header.idFrom != static_cast<UINT_PTR>(id_)) return std::nullopt;
+  listview::ReportListView& engine = *engine_;
+  switch (header.code) {
+    case NM_CUSTOMDRAW: {
+      auto& draw = reinterpret_cast<NMLVCUSTOMDRAW&>(header);
+      listview::CellDraw cell;
+      cell.item = static_cast<int>(draw.nmcd.dwItemSpec);
+      cell.column = draw.iSubItem;
+      switch (engine.onCustomDraw(drawStageOf(draw.nmcd.dwDrawStage), cell)) {
+        case listview::DrawAnswer::NotifyItemDraw: return CDRF_NOTIFYITEMDRAW;
+        case listview::DrawAnswer::NotifySubItemDraw: return CDRF_NOTIFYSUBITEMDRAW;
+        case listview::DrawAnswer::NewFont:
+          draw.clrText = cell.textColor != listview::kNoColor ? cell.textColor : CLR_DEFAULT;
+          draw.clrTextBk = cell.background != listview::kNoColor ? cell.background : CLR_DEFAULT;
+          return CDRF_NEWFONT;
+        case listview::DrawAnswer::Default: break;
+      }
+      return CDRF_DODEFAULT;
+    }
+    case NM_DBLCLK:
+      if (onDoubleClick) onDoubleClick();
+      return std::nullopt;
+    case LVN_COLUMNCLICK:
+      engine.onColumnClick(reinterpret_cast<NMLISTVIEW&>(header).iSubItem, GetKeyState(VK_SHIFT) < 0);
+      return std::nullopt;
+    case LVN_GETDISPINFOW: {
+      LVITEMW& item = reinterpret_cast<NMLVDISPINFOW&>(header).item;
+      if (item.iItem < 0 || item.iItem >= engine.rowCount()) return std::nullopt;
+      if (item.mask & LVIF_IMAGE) item.iImage = engine.itemImage(item.iItem);
+      if ((item.mask & LVIF_TEXT) && item.pszText != nullptr && item.cchTextMax > 0) {
+        const std::u16string_view text = engine.itemText(item.iItem, item.iSubItem);
+        const std::size_t length = std::min<std::size_t>(text.size(), static_cast<std::size_t>(item.cchTextMax) - 1);
+        for (std::size_t i = 0; i < length; ++i) item.pszText[i] = static_cast<wchar_t>(text[i]);
+        item.pszText[length] = 0;
+      }
+      return std::nullopt;
+    }
+    case LVN_ODFINDITEMW: {
+      const auto& find = reinterpret_cast<NMLVFINDITEMW&>(header);
+      if (find.lvfi.psz == nullptr) return std::nullopt;
+      const std::wstring_view typed(find.lvfi.psz);
+      const std::u16string text(typed.begin(), typed.end());
+      listview::FindItemRequest request;
+      request.text = text;
+      request.start = find.iStart;
+      request.prefix = (find.lvfi.flags & (LVFI_PARTIAL | LVFI_SUBSTRING)) != 0;
+      request.whole = (find.lvfi.flags & LVFI_STRING) != 0;
+      request.wrap = (find.lvfi.flags & LVFI_WRAP) != 0;
+      return engine.findItem(request);
+    }
+    case LVN_ITEMCHANGED: {
+      const auto& change = reinterpret_cast<NMLISTVIEW&>(header);
+      if (((change.uOldState ^ change.uNewState) & LVIS_SELECTED) != 0 && onSelectionChange) onSelectionChange();
+      return std::nullopt;
+    }
+    default:
+      return std::nullopt;
+  }
+}
 
 int Win32ListControl::itemCount() const { return static_cast<int>(SendMessageW(control_, LVM_GETITEMCOUNT, 0, 0)); }
 

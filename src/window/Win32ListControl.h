@@ -1,16 +1,32 @@
 #pragma once
-// The list engine's control: a SysListView32 in owner-data mode, one message per operation.
+// The list engine's control: a SysListView32 in owner-data mode, one message per operation;
+// and the control's notifications answered by the engine (cells, custom draw, type-ahead
+// search, header clicks), the rest told to the window.
 
 #include <windows.h>
 
+#include <functional>
+
 #include "listview/ListControl.h"
+#include "listview/ReportListView.h"
+#include "ui/Window.h"
 
 namespace korvane::window {
 
-class Win32ListControl : public listview::ListControl {
+class Win32ListControl : public listview::ListControl, public ui::NotifyTarget {
  public:
-  void attach(HWND control) { control_ = control; }
+  // `engine` answers the control's notifications; `id` is the control's child identifier.
+  void attach(HWND control, int id, listview::ReportListView& engine) {
+    control_ = control;
+    id_ = id;
+    engine_ = &engine;
+  }
   HWND handle() const { return control_; }
+
+  // Told on a double click, and when an item's selection changes.
+  std::function<void()> onDoubleClick;
+  std::function<void()> onSelectionChange;
+  std::optional<LRESULT> onNotify(NMHDR& header) override;
 
   int itemCount() const override;
   void setItemCount(int count) override;
@@ -28,6 +44,8 @@ class Win32ListControl : public listview::ListControl {
 
  private:
   HWND control_ = nullptr;
+  int id_ = 0;
+  listview::ReportListView* engine_ = nullptr;
 };
 
 }  // namespace korvane::window

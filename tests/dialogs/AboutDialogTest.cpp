@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../../res/resource.h"
+#include "resource.h"
 #include "DialogsFixture.h"
 #include "support/Localisation.h"
 #include "testlib/TestFiles.h"

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "../../res/resource.h"
+#include "resource.h"
 #include "dialogs/CrashReportDialog.h"
 #include "support/Localisation.h"
 #include "testlib/ProcessMemory.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../../res/resource.h"
+#include "resource.h"
 #include "DialogsFixture.h"
 
 namespace korvane::dialogs {

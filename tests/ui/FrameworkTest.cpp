@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../../res/resource.h"
+#include "resource.h"
 #include "support/Localisation.h"
 #include "testlib/TestFiles.h"
 #include "testlib/DisplayCheck.h"

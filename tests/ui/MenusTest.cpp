@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "../../res/resource.h"
+#include "resource.h"
 #include "support/Localisation.h"
 #include "testlib/TestFiles.h"
 #include "ui/Menus.h"

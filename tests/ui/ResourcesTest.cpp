@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "../../res/resource.h"
+#include "resource.h"
 #include "support/Localisation.h"
 
 namespace korvane::ui {

@@ -15,8 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "../../res/resource.h"
+#include "resource.h"
 #include "DemoImage.h"
+#include "app/KeySequence.h"
 #include "app/OfflineMode.h"
 #include "support/StringOps.h"
 #include "testlib/TestFiles.h"
@@ -111,11 +112,15 @@ class MainWindowTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(app::installImagePlatform(app::offlineOptionsOf(*line_), u16(folder_->path() / "korvane.exe"), error))
         << error;
-    window_ = std::make_unique<MainWindow>(*line_);
+    window_ = std::make_unique<MainWindow>(*line_, app::configurationFileOf(app::offlineOptionsOf(*line_)));
     ASSERT_NE(window_->create(), nullptr);
     ShowWindow(window_->handle(), window_->initialShowCommand());
     UpdateWindow(window_->handle());
-    loop_ = std::make_unique<MessageLoop>(*window_, LoadAcceleratorsW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_ACCELERATORS)));
+    loop_ = std::make_unique<MessageLoop>(
+        *window_, LoadAcceleratorsW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_ACCELERATORS)),
+        [sequence = app::KeySequence()](std::uint32_t key, bool ctrl, bool shift, bool alt) mutable {
+          return sequence.step(key, ctrl, shift, alt);
+        });
     pump(*loop_, 300);
   }
   void stop() {
@@ -478,6 +483,49 @@ bool saveScreenshot(HWND window, const fs::path& file) {
 
 // A picture of the main window over the demonstration installation, kept with the test output
 // (main-window.bmp in the test's working folder) for the record and the README.
+TEST_F(MainWindowTest, TheListAndTheToolbarAnswerTheirOwnNotifications) {
+  start("notifications.cfg");
+  const HWND main = window_->handle(), list = window_->listControl();
+  // Type-ahead search: the owner-data list asks the window (LVN_ODFINDITEMW), which answers
+  // with a row with the text, or -1 for a text no row has.
+  std::wstring wanted;  // a row's first cell, past the first rows
+  for (int item = 60; item < window_->list().itemCount() && wanted.empty(); ++item) wanted = cellText(list, item, 0);
+  ASSERT_FALSE(wanted.empty());
+  const auto find = [&](const std::wstring& text) {
+    NMLVFINDITEMW request{};
+    request.hdr.hwndFrom = list;
+    request.hdr.idFrom = kListId;
+    request.hdr.code = LVN_ODFINDITEMW;
+    request.lvfi.flags = LVFI_STRING | LVFI_WRAP;
+    request.lvfi.psz = text.c_str();
+    return static_cast<int>(SendMessageW(main, WM_NOTIFY, kListId, reinterpret_cast<LPARAM>(&request)));
+  };
+  const int found = find(wanted);
+  ASSERT_GE(found, 0);
+  const int columns = static_cast<int>(
+      SendMessageW(reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0)), HDM_GETITEMCOUNT, 0, 0));
+  bool has = false;
+  for (int column = 0; column < columns && !has; ++column)
+    has = _wcsicmp(cellText(list, found, column).c_str(), wanted.c_str()) == 0;
+  EXPECT_TRUE(has) << found;
+  EXPECT_EQ(find(L"no row begins like this"), -1);
+
+  // The toolbar's tooltips show the menu bar's text of the button's command; a tooltip that is
+  // not the toolbar's is left alone.
+  wchar_t menuText[80] = {};
+  ASSERT_GT(GetMenuStringW(GetMenu(main), IDM_REFRESH, menuText, 80, MF_BYCOMMAND), 0);
+  const auto tooltip = [&](HWND from) {
+    NMTTDISPINFOW info{};
+    info.hdr.hwndFrom = from;
+    info.hdr.idFrom = IDM_REFRESH;
+    info.hdr.code = TTN_GETDISPINFOW;
+    SendMessageW(main, WM_NOTIFY, IDM_REFRESH, reinterpret_cast<LPARAM>(&info));
+    return std::wstring(info.szText);
+  };
+  EXPECT_EQ(tooltip(reinterpret_cast<HWND>(SendMessageW(window_->toolbar(), TB_GETTOOLTIPS, 0, 0))), menuText);
+  EXPECT_EQ(tooltip(list), L"");
+}
+
 TEST_F(MainWindowTest, ScreenshotOfTheMainWindow) {
   start("screenshot.cfg");
   SetWindowPos(window_->handle(), HWND_TOP, 0, 0, 960, 600, 0);

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "../../res/resource.h"
+#include "resource.h"
 #include "DemoImage.h"
 #include "testlib/ProcessMemory.h"
 #include "testlib/TestFiles.h"
