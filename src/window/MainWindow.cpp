@@ -11,6 +11,7 @@
 #include "config/ProfileSettingsStore.h"
 #include "listview/ExportText.h"
 #include "support/Localisation.h"
+#include "platform/win32/Win32Text.h"
 #include "support/Paths.h"
 #include "ui/Menus.h"
 #include "ui/ScrambledText.h"
@@ -27,14 +28,14 @@ namespace {
 constexpr auto kLinkLabel = ui::scramble("Korvane - timeline of user actions");
 constexpr auto kLinkAddress = ui::scramble("https://korvane.example/");
 
-std::wstring toWide(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
+using platform::win32::wide;
 
 bool shiftDown() { return GetKeyState(VK_SHIFT) < 0; }
 
 }  // namespace
 
-std::wstring statusLinkLabel() { return toWide(ui::unscrambleText(kLinkLabel)); }
-std::wstring statusLinkAddress() { return toWide(ui::unscrambleText(kLinkAddress)); }
+std::wstring statusLinkLabel() { return wide(ui::unscrambleText(kLinkLabel)); }
+std::wstring statusLinkAddress() { return wide(ui::unscrambleText(kLinkAddress)); }
 
 std::wstring reportFilePath(const std::wstring& programFolder, const std::wstring& temporaryFolder) {
   std::wstring folder = programFolder;
@@ -89,7 +90,7 @@ void MainWindow::onCreate() {
   listControl_.attach(control);
   list_->initialize(&listControl_, 1);
   for (const listview::ColumnDescriptor& column : list_->columns()) {
-    std::wstring title = toWide(column.title);
+    std::wstring title = wide(column.title);
     LVCOLUMNW record{};
     record.mask = LVCF_WIDTH | LVCF_TEXT;
     record.fmt = LVCFMT_LEFT;
@@ -105,7 +106,7 @@ void MainWindow::onCreate() {
     const DWORD now = GetTickCount();
     if (now - lastShown < 100) return;
     lastShown = now;
-    const std::wstring shown = toWide(text);
+    const std::wstring shown = wide(text);
     SendMessageW(statusBar_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(shown.c_str()));
     UpdateWindow(statusBar_);
   });
@@ -122,7 +123,7 @@ void MainWindow::onCreate() {
   if (!reportPathKnown) {
     wchar_t temporary[MAX_PATH + 1] = {};
     GetTempPathW(MAX_PATH + 1, temporary);
-    reportPath = reportFilePath(toWide(programFolder()), temporary);
+    reportPath = reportFilePath(wide(programFolder()), temporary);
     reportPathKnown = true;
   }
   reportPath_ = reportPath;
@@ -216,7 +217,7 @@ void MainWindow::updateStatusText() {
   const int selected = list_->selectedCount();
   if (selected > 0) text += listview::formatCount(translatedString(string_id::selectedCount), selected);
   if (text.size() > 255) text.resize(255);
-  const std::wstring shown = toWide(text);
+  const std::wstring shown = wide(text);
   SendMessageW(statusBar_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(shown.c_str()));
 }
 
