@@ -8,6 +8,7 @@
 #include "listview/ReportListView.h"
 #include "platform/Platform.h"
 #include "platform/Types.h"
+#include "support/JsonText.h"
 #include "support/Paths.h"
 #include "support/Text.h"
 
