@@ -31,14 +31,16 @@ std::string number(std::optional<T> value) {
 void printKernel(const std::string& path, const dump::KernelDumpHeader& h) {
   const bool wide = h.layout == dump::DumpLayout::bits64;
   std::string parameters;
-  for (std::size_t i = 0; i < 4; ++i) parameters += std::string(i ? "," : "") + jsonHex(h.bugCheckParameters[i], wide ? 16 : 8);
-  std::puts(("{\"record\":\"kernel_dump\",\"file\":" + jsonQuoted(path) + ",\"layout\":" + (wide ? "\"64-bit\"" : "\"32-bit\"") +
-             ",\"bug_check_code\":" + jsonHex(h.bugCheckCode, 8) + ",\"parameters\":[" + parameters + "],\"machine\":" +
-             jsonHex(h.machineImageType, 4) + ",\"major_version\":" + std::to_string(h.majorVersion) + ",\"minor_version\":" +
-             std::to_string(h.minorVersion) + ",\"processors\":" + std::to_string(h.numberProcessors) +
-             ",\"dump_type\":" + number(h.dumpType) + ",\"crash_time\":" + timeText(h.systemTime) +
-             ",\"system_up_time\":" + number(h.systemUpTime) + "}")
-                .c_str());
+  for (std::size_t i = 0; i < 4; ++i)
+    parameters += std::string(i ? "," : "") + jsonHex(h.bugCheckParameters[i], wide ? 16 : 8);
+  std::puts(
+      ("{\"record\":\"kernel_dump\",\"file\":" + jsonQuoted(path) +
+       ",\"layout\":" + (wide ? "\"64-bit\"" : "\"32-bit\"") + ",\"bug_check_code\":" + jsonHex(h.bugCheckCode, 8) +
+       ",\"parameters\":[" + parameters + "],\"machine\":" + jsonHex(h.machineImageType, 4) +
+       ",\"major_version\":" + std::to_string(h.majorVersion) + ",\"minor_version\":" + std::to_string(h.minorVersion) +
+       ",\"processors\":" + std::to_string(h.numberProcessors) + ",\"dump_type\":" + number(h.dumpType) +
+       ",\"crash_time\":" + timeText(h.systemTime) + ",\"system_up_time\":" + number(h.systemUpTime) + "}")
+          .c_str());
 }
 
 void printMinidump(const std::string& path, const dump::Minidump& m) {
@@ -49,24 +51,26 @@ void printMinidump(const std::string& path, const dump::Minidump& m) {
   if (m.systemInfo) {
     const auto& s = *m.systemInfo;
     std::puts(("{\"record\":\"system_info\",\"architecture\":" + std::to_string(s.processorArchitecture) +
-               ",\"processors\":" + std::to_string(s.numberOfProcessors) + ",\"product_type\":" +
-               std::to_string(s.productType) + ",\"os_version\":\"" + std::to_string(s.majorVersion) + "." +
-               std::to_string(s.minorVersion) + "." + std::to_string(s.buildNumber) + "\",\"platform_id\":" +
-               std::to_string(s.platformId) + ",\"service_pack\":" + jsonQuoted(toUtf8(s.servicePack)) + "}")
+               ",\"processors\":" + std::to_string(s.numberOfProcessors) +
+               ",\"product_type\":" + std::to_string(s.productType) + ",\"os_version\":\"" +
+               std::to_string(s.majorVersion) + "." + std::to_string(s.minorVersion) + "." +
+               std::to_string(s.buildNumber) + "\",\"platform_id\":" + std::to_string(s.platformId) +
+               ",\"service_pack\":" + jsonQuoted(toUtf8(s.servicePack)) + "}")
                   .c_str());
   }
   if (m.exception) {
     const auto& e = *m.exception;
     std::string parameters;
-    for (std::size_t i = 0; i < e.parameters.size(); ++i) parameters += std::string(i ? "," : "") + jsonHex(e.parameters[i], 16);
-    std::puts(("{\"record\":\"exception\",\"thread_id\":" + std::to_string(e.threadId) + ",\"code\":" + jsonHex(e.code, 8) +
-               ",\"flags\":" + jsonHex(e.flags, 8) + ",\"address\":" + jsonHex(e.address, 16) + ",\"parameters\":[" + parameters +
-               "]}")
+    for (std::size_t i = 0; i < e.parameters.size(); ++i)
+      parameters += std::string(i ? "," : "") + jsonHex(e.parameters[i], 16);
+    std::puts(("{\"record\":\"exception\",\"thread_id\":" + std::to_string(e.threadId) +
+               ",\"code\":" + jsonHex(e.code, 8) + ",\"flags\":" + jsonHex(e.flags, 8) +
+               ",\"address\":" + jsonHex(e.address, 16) + ",\"parameters\":[" + parameters + "]}")
                   .c_str());
   }
   for (const auto& stream : m.streams)
-    std::puts(("{\"record\":\"stream\",\"type\":" + std::to_string(stream.type) + ",\"size\":" + std::to_string(stream.size) +
-               ",\"rva\":" + jsonHex(stream.rva, 8) + "}")
+    std::puts(("{\"record\":\"stream\",\"type\":" + std::to_string(stream.type) +
+               ",\"size\":" + std::to_string(stream.size) + ",\"rva\":" + jsonHex(stream.rva, 8) + "}")
                   .c_str());
 }
 

@@ -24,7 +24,9 @@ std::string jsonHex(std::uint64_t value, int digits) {
   return text;
 }
 
-std::string jsonTime(std::uint64_t fileTime) { return fileTime == 0 ? "null" : jsonQuoted(formats::fileTimeIso(fileTime)); }
+std::string jsonTime(std::uint64_t fileTime) {
+  return fileTime == 0 ? "null" : jsonQuoted(formats::fileTimeIso(fileTime));
+}
 
 std::optional<std::vector<std::uint8_t>> readFile(const std::filesystem::path& path, std::size_t limit) {
   std::error_code ec;

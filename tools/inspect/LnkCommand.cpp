@@ -19,7 +19,6 @@ namespace {
 
 using namespace korvane::formats;
 
-
 const char* sourceName(lnk::TargetSource source) {
   switch (source) {
     case lnk::TargetSource::LinkInfo: return "link_info";
@@ -56,9 +55,10 @@ int run(const std::vector<std::string>& args) {
   if (link->info) {
     const auto& info = *link->info;
     line += ",\"local_base_path\":" + jsonQuoted(info.localBasePath) + ",\"net_name\":" + jsonQuoted(info.netName) +
-            ",\"common_path_suffix\":" + jsonQuoted(info.commonPathSuffix) + ",\"link_info_path\":" +
-            jsonQuoted(info.targetPath());
-    if (info.hasVolume) line += ",\"drive_type\":" + std::to_string(info.driveType) + ",\"drive_serial\":" + jsonHex(info.driveSerial);
+            ",\"common_path_suffix\":" + jsonQuoted(info.commonPathSuffix) +
+            ",\"link_info_path\":" + jsonQuoted(info.targetPath());
+    if (info.hasVolume)
+      line += ",\"drive_type\":" + std::to_string(info.driveType) + ",\"drive_serial\":" + jsonHex(info.driveSerial);
   }
   if (link->hasIdList) {
     const auto path = idlist::pathFromIdList(ByteView(link->idList.data(), link->idList.size()));

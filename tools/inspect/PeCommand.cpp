@@ -40,25 +40,26 @@ int run(const std::vector<std::string>& args) {
   const auto block = pe::findVersionInfo(file);
   std::puts(("{\"record\":\"pe\",\"file\":" + jsonQuoted(args[0]) + ",\"machine\":" + jsonHex(headers->machine, 4) +
              ",\"format\":" + (headers->pe32Plus ? "\"PE32+\"" : "\"PE32\"") +
-             ",\"sections\":" + std::to_string(headers->sections.size()) + ",\"version_resource\":" +
-             (block ? std::to_string(block->size()) : std::string("null")) + "}")
+             ",\"sections\":" + std::to_string(headers->sections.size()) +
+             ",\"version_resource\":" + (block ? std::to_string(block->size()) : std::string("null")) + "}")
                 .c_str());
   if (!block) return 0;
 
   if (const auto fixed = pe::queryVersionValue(*block, u"\\")) {
     if (const auto info = pe::readFixedFileInfo(fixed->bytes))
-      std::puts(("{\"record\":\"fixed_file_info\",\"file_version\":" + versionText(info->fileVersionMS, info->fileVersionLS) +
-                 ",\"product_version\":" + versionText(info->productVersionMS, info->productVersionLS) +
-                 ",\"flags\":" + jsonHex(info->fileFlags & info->fileFlagsMask) + ",\"os\":" + jsonHex(info->fileOS) +
-                 ",\"type\":" + std::to_string(info->fileType) + ",\"subtype\":" + std::to_string(info->fileSubtype) + "}")
-                    .c_str());
+      std::puts(
+          ("{\"record\":\"fixed_file_info\",\"file_version\":" + versionText(info->fileVersionMS, info->fileVersionLS) +
+           ",\"product_version\":" + versionText(info->productVersionMS, info->productVersionLS) +
+           ",\"flags\":" + jsonHex(info->fileFlags & info->fileFlagsMask) + ",\"os\":" + jsonHex(info->fileOS) +
+           ",\"type\":" + std::to_string(info->fileType) + ",\"subtype\":" + std::to_string(info->fileSubtype) + "}")
+              .c_str());
   }
   if (const auto translation = pe::queryVersionValue(*block, u"\\VarFileInfo\\Translation")) {
     for (const auto& pair : pe::readTranslations(translation->bytes)) {
       char table[16];
       std::snprintf(table, sizeof table, "%4.4X%4.4X", pair.language, pair.codePage);
-      std::puts(("{\"record\":\"translation\",\"language\":" + jsonHex(pair.language, 4) + ",\"code_page\":" +
-                 jsonHex(pair.codePage, 4) + ",\"table\":\"" + table + "\"}")
+      std::puts(("{\"record\":\"translation\",\"language\":" + jsonHex(pair.language, 4) +
+                 ",\"code_page\":" + jsonHex(pair.codePage, 4) + ",\"table\":\"" + table + "\"}")
                     .c_str());
     }
   }

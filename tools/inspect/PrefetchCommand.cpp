@@ -16,7 +16,6 @@ namespace {
 
 using namespace korvane::formats;
 
-
 int fail(const std::string& file, const char* message) {
   std::fprintf(stderr, "korvane-inspect prefetch: %s: %s\n", file.c_str(), message);
   return 1;
@@ -40,24 +39,29 @@ int run(const std::vector<std::string>& args) {
   const auto file = prefetch::readPrefetchFile(view);
   if (!file) return fail(args[0], "not a prefetch file (no SCCA signature at offset 4)");
 
-  std::string line = "{\"record\":\"prefetch\",\"file\":" + jsonQuoted(args[0]) + ",\"version\":" + std::to_string(file->version) +
-                     ",\"compressed\":" + (mam ? "true" : "false");
+  std::string line = "{\"record\":\"prefetch\",\"file\":" + jsonQuoted(args[0]) +
+                     ",\"version\":" + std::to_string(file->version) + ",\"compressed\":" + (mam ? "true" : "false");
   if (mam) line += ",\"uncompressed_size\":" + std::to_string(mam->uncompressedSize);
-  line += ",\"executable\":" + jsonQuoted(file->executableName) + ",\"hash\":" + jsonHex(file->hash) + ",\"run_count\":" +
-          (file->runCount ? std::to_string(*file->runCount) : std::string("null")) + ",\"last_run_times\":[";
-  for (std::size_t i = 0; i < file->runTimes.size(); ++i) line += std::string(i ? "," : "") + jsonTime(file->runTimes[i]);
+  line += ",\"executable\":" + jsonQuoted(file->executableName) + ",\"hash\":" + jsonHex(file->hash) +
+          ",\"run_count\":" + (file->runCount ? std::to_string(*file->runCount) : std::string("null")) +
+          ",\"last_run_times\":[";
+  for (std::size_t i = 0; i < file->runTimes.size(); ++i)
+    line += std::string(i ? "," : "") + jsonTime(file->runTimes[i]);
   line += "],\"volumes\":" + std::to_string(file->volumes.size()) + ",\"file_names\":" +
           std::to_string(file->fileNames.size()) + "}";
   std::puts(line.c_str());
 
   for (std::size_t i = 0; i < file->volumes.size(); ++i) {
     const auto& volume = file->volumes[i];
-    std::puts(("{\"record\":\"volume\",\"index\":" + std::to_string(i) + ",\"device_path\":" + jsonQuoted(volume.devicePath) +
-               ",\"serial\":" + jsonHex(volume.serialNumber) + ",\"creation_time\":" + jsonTime(volume.creationTime) + "}")
+    std::puts(("{\"record\":\"volume\",\"index\":" + std::to_string(i) +
+               ",\"device_path\":" + jsonQuoted(volume.devicePath) + ",\"serial\":" + jsonHex(volume.serialNumber) +
+               ",\"creation_time\":" + jsonTime(volume.creationTime) + "}")
                   .c_str());
   }
   for (std::size_t i = 0; i < file->fileNames.size(); ++i)
-    std::puts(("{\"record\":\"file\",\"index\":" + std::to_string(i) + ",\"name\":" + jsonQuoted(file->fileNames[i]) + "}").c_str());
+    std::puts(
+        ("{\"record\":\"file\",\"index\":" + std::to_string(i) + ",\"name\":" + jsonQuoted(file->fileNames[i]) + "}")
+            .c_str());
   return 0;
 }
 

@@ -14,7 +14,6 @@ namespace {
 
 using namespace korvane::formats;
 
-
 const char* typeName(std::uint32_t type) {
   switch (type) {
     case task::action_type::exec: return "exec";
