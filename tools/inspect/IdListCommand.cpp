@@ -41,15 +41,7 @@ int run(const std::vector<std::string>& args) {
     char head[96];
     std::snprintf(head, sizeof head, "{\"record\":\"item\",\"index\":%d,\"size\":%zu,\"class\":\"0x%02x\",\"kind\":\"%s\"",
                   index++, bytesOfItem.size(), item.classType, idlist::itemKindName(item.kind));
-    std::string line = head;
-    if (item.folder) line += ",\"folder\":" + jsonQuoted(item.folder->text16());
-    if (!item.volume.empty()) line += ",\"volume\":" + jsonQuoted(item.volume);
-    if (!item.shortName.empty()) line += ",\"short_name\":" + jsonQuoted(item.shortName);
-    if (!item.longName.empty()) line += ",\"long_name\":" + jsonQuoted(item.longName);
-    if (!item.location.empty()) line += ",\"location\":" + jsonQuoted(item.location);
-    if (!item.storedPath.empty()) line += ",\"stored_path\":" + jsonQuoted(item.storedPath);
-    if (!item.archiveName.empty()) line += ",\"archive_name\":" + jsonQuoted(item.archiveName);
-    std::puts((line + "}").c_str());
+    std::puts((head + shellItemFields(item) + "}").c_str());
   }
   const auto path = idlist::pathFromIdList(list);
   std::printf("{\"record\":\"list\",\"items\":%zu,\"path\":%s}\n", split.items.size(),

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "formats/common/FileTimeText.h"
+#include "formats/idlist/ShellItem.h"
 #include "support/JsonText.h"
 #include "support/Text.h"
 
@@ -26,6 +27,18 @@ std::string jsonHex(std::uint64_t value, int digits) {
 
 std::string jsonTime(std::uint64_t fileTime) {
   return fileTime == 0 ? "null" : jsonQuoted(formats::fileTimeIso(fileTime));
+}
+
+std::string shellItemFields(const formats::idlist::ShellItem& item) {
+  std::string fields;
+  if (item.folder) fields += ",\"folder\":" + jsonQuoted(item.folder->text());
+  if (!item.volume.empty()) fields += ",\"volume\":" + jsonQuoted(item.volume);
+  if (!item.shortName.empty()) fields += ",\"short_name\":" + jsonQuoted(item.shortName);
+  if (!item.longName.empty()) fields += ",\"long_name\":" + jsonQuoted(item.longName);
+  if (!item.location.empty()) fields += ",\"location\":" + jsonQuoted(item.location);
+  if (!item.storedPath.empty()) fields += ",\"stored_path\":" + jsonQuoted(item.storedPath);
+  if (!item.archiveName.empty()) fields += ",\"archive_name\":" + jsonQuoted(item.archiveName);
+  return fields;
 }
 
 std::optional<std::vector<std::uint8_t>> readFile(const std::filesystem::path& path, std::size_t limit) {

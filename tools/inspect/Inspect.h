@@ -12,6 +12,10 @@
 #include <string_view>
 #include <vector>
 
+namespace korvane::formats::idlist {
+struct ShellItem;
+}
+
 namespace korvane::inspect {
 
 struct Command {
@@ -33,6 +37,9 @@ std::string jsonQuoted(std::u16string_view text);
 std::string jsonHex(std::uint64_t value, int digits = 8);
 // A FILETIME as a JSON string in ISO 8601; null for zero.
 std::string jsonTime(std::uint64_t fileTime);
+
+// A shell item's names as JSON fields (",\"folder\":..."), each only when the item has it.
+std::string shellItemFields(const formats::idlist::ShellItem& item);
 
 // The file's bytes, at most `limit` of them; nothing when it cannot be opened (a folder
 // included) or a read fails.

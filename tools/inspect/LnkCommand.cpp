@@ -80,13 +80,7 @@ int run(const std::vector<std::string>& args) {
       std::snprintf(cls, sizeof cls, "0x%02x", item.classType);
       std::string itemLine = "{\"record\":\"item\",\"index\":" + std::to_string(index++) + ",\"class\":\"" + cls +
                              "\",\"kind\":\"" + idlist::itemKindName(item.kind) + "\"";
-      if (item.folder) itemLine += ",\"folder\":" + jsonQuoted(item.folder->text());
-      if (!item.volume.empty()) itemLine += ",\"volume\":" + jsonQuoted(item.volume);
-      if (!item.shortName.empty()) itemLine += ",\"short_name\":" + jsonQuoted(item.shortName);
-      if (!item.longName.empty()) itemLine += ",\"long_name\":" + jsonQuoted(item.longName);
-      if (!item.location.empty()) itemLine += ",\"location\":" + jsonQuoted(item.location);
-      if (!item.storedPath.empty()) itemLine += ",\"stored_path\":" + jsonQuoted(item.storedPath);
-      std::puts((itemLine + "}").c_str());
+      std::puts((itemLine + shellItemFields(item) + "}").c_str());
     }
   }
   return 0;
