@@ -16,6 +16,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "platform/win32/Win32ErrorText.h"
 #else
 #include <unistd.h>
 #endif
@@ -26,24 +28,7 @@ namespace {
 // The system's text for an error number ("Unknown Error" when it has none).
 std::u16string systemErrorText(std::uint32_t error) {
 #ifdef _WIN32
-  wchar_t* buffer = nullptr;
-  DWORD length = 0;
-  if (error >= 2100 && error < 3000) {
-    if (HMODULE netmsg = LoadLibraryExW(L"netmsg.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE)) {
-      length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_IGNORE_INSERTS,
-                              netmsg, error, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
-                              reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-      FreeLibrary(netmsg);
-    }
-  } else {
-    length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                            nullptr, error, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
-                            reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  }
-  std::u16string text = buffer != nullptr ? std::u16string(buffer, buffer + length) : std::u16string();
-  if (buffer != nullptr) LocalFree(buffer);
-  while (!text.empty() && (text.back() == u'\n' || text.back() == u'\r' || text.back() == u' ')) text.pop_back();
-  return text.empty() ? u"Unknown Error" : text;
+  return platform::win32::systemMessageText(error);
 #else
   switch (error) {
     case win_error::fileNotFound: return u"The system cannot find the file specified.";

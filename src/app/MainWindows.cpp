@@ -15,6 +15,7 @@
 #include "platform/Platform.h"
 #include "platform/win32/Win32Platform.h"
 #include "platform/win32/Win32Text.h"
+#include "support/Text.h"
 #include "dialogs/CrashReportDialog.h"
 #include "ui/Menus.h"
 #include "window/MainWindow.h"
@@ -23,10 +24,7 @@
 namespace {
 
 using korvane::platform::win32::utf16;
-
-// The special-folder function, bound once at start; the sources ask for it.
-using SHGetSpecialFolderPathFn = BOOL(WINAPI*)(HWND, LPWSTR, int, BOOL);
-SHGetSpecialFolderPathFn gSpecialFolderPath = nullptr;
+using korvane::platform::win32::wide;
 
 bool initialiseCommonControls() {
   const HMODULE library = LoadLibraryW(L"comctl32.dll");
@@ -45,13 +43,6 @@ bool initialiseCommonControls() {
   return true;
 }
 
-void bindSpecialFolderFunction() {
-  const HMODULE shell = LoadLibraryW(L"shell32.dll");
-  if (shell != nullptr)
-    gSpecialFolderPath =
-        reinterpret_cast<SHGetSpecialFolderPathFn>(reinterpret_cast<void*>(GetProcAddress(shell, "SHGetSpecialFolderPathW")));
-}
-
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandText, int) {
@@ -59,7 +50,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandText, int) {
     MessageBoxW(nullptr, L"Error: Cannot load the common control classes.", L"Error", MB_ICONWARNING);
     return 1;
   }
-  bindSpecialFolderFunction();
   CoInitialize(nullptr);
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 
@@ -78,7 +68,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandText, int) {
     const bool installed = manyPasses ? korvane::app::planOfflineRun(options, programPath, plan, error)
                                       : korvane::app::installImagePlatform(options, programPath, error);
     if (!installed) {
-      MessageBoxW(nullptr, std::wstring(error.begin(), error.end()).c_str(), L"Error", MB_ICONWARNING);
+      // The message is UTF-8 (it may quote a path).
+      MessageBoxW(nullptr, wide(korvane::fromUtf8(error)).c_str(), L"Error", MB_ICONWARNING);
       return 1;
     }
   }

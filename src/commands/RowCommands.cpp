@@ -7,6 +7,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/win32/Win32ErrorText.h"
+#include "platform/win32/Win32Text.h"
 #include "support/Localisation.h"
 
 namespace korvane::commands {
@@ -17,11 +19,8 @@ using listview::ExportResult;
 using listview::ReportListView;
 using listview::SaveEncoding;
 
-const wchar_t* wide(std::u16string_view text) { return reinterpret_cast<const wchar_t*>(text.data()); }
-std::wstring wideString(std::u16string_view text) { return std::wstring(wide(text), text.size()); }
-std::u16string utf16(const std::wstring& text) {
-  return std::u16string(reinterpret_cast<const char16_t*>(text.data()), text.size());
-}
+using platform::win32::utf16;
+using platform::win32::wide;
 
 struct FileType {
   int description;  // string number
@@ -112,23 +111,7 @@ void openWithShell(HWND owner, const std::wstring& path) {
 
 std::wstring systemErrorText(DWORD code) {
   if (code == 0) code = GetLastError();
-  DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_FROM_SYSTEM;
-  HMODULE messages = nullptr;
-  if (code >= 2100 && code < 3000) {
-    messages = LoadLibraryExW(L"netmsg.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    if (messages != nullptr) flags |= FORMAT_MESSAGE_FROM_HMODULE;
-  }
-  wchar_t* buffer = nullptr;
-  const DWORD length = FormatMessageW(flags, messages, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
-                                      reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::wstring message;
-  if (length > 0 && buffer != nullptr) message.assign(buffer, length);
-  if (buffer != nullptr) LocalFree(buffer);
-  if (messages != nullptr) FreeLibrary(messages);
-  while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n' || message.back() == L' '))
-    message.pop_back();
-  if (message.empty()) message = L"Unknown Error";
-  return L"Error " + std::to_wstring(static_cast<int>(code)) + L": " + message;
+  return L"Error " + std::to_wstring(static_cast<int>(code)) + L": " + wide(platform::win32::systemMessageText(code));
 }
 
 void showSystemError(HWND owner, DWORD code) {
@@ -141,7 +124,7 @@ void showSystemError(HWND owner, DWORD code) {
 std::wstring saveFilterText() {
   std::wstring text;
   for (const FileType& type : kFileTypes) {
-    text += wideString(translatedString(type.description));
+    text += wide(translatedString(type.description));
     text += L" (";
     text += type.pattern;
     text += L')';
@@ -173,7 +156,7 @@ bool saveSelectedItemsTo(HWND owner, ReportListView& list, config::Settings& set
 
 void saveSelectedItems(HWND owner, ReportListView& list, config::Settings& settings) {
   const std::wstring filter = saveFilterText();
-  const std::wstring title = wideString(translatedString(string_id::saveTitle));
+  const std::wstring title = wide(translatedString(string_id::saveTitle));
   const int remembered = isFilterIndex(settings.saveFilterIndex) ? settings.saveFilterIndex : 0;
   const std::wstring extension(defaultExtension(remembered == 0 ? 1 : remembered));
   wchar_t fileName[MAX_PATH] = {};

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "resource.h"
+#include "platform/win32/Win32Text.h"
 #include "support/Localisation.h"
 
 namespace korvane::dialogs {
@@ -24,7 +25,7 @@ constexpr ComboBoxOptions kComboBoxes[] = {
     {IDC_QUICK_FILTER_SHOW, 781, 2},
 };
 
-const wchar_t* wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
+using platform::win32::wideChars;
 
 RECT childRect(HWND dialog, int id) {
   RECT rect{};
@@ -63,7 +64,7 @@ void QuickFilterBar::fillComboBoxes() {
     SendMessageW(combo, CB_RESETCONTENT, 0, 0);
     for (int mode = 1; mode <= options.count; ++mode) {
       const std::u16string text(translatedString(options.firstString + mode - 1));
-      const LRESULT index = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide(text)));
+      const LRESULT index = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wideChars(text)));
       if (index >= 0) SendMessageW(combo, CB_SETITEMDATA, static_cast<WPARAM>(index), mode);
     }
     SendMessageW(combo, CB_SETDROPPEDWIDTH, kDroppedWidth, 0);
@@ -75,7 +76,7 @@ void QuickFilterBar::exchange(bool toControls) {
   const HWND columns = GetDlgItem(handle_, IDC_QUICK_FILTER_COLUMNS);
   const HWND show = GetDlgItem(handle_, IDC_QUICK_FILTER_SHOW);
   if (toControls) {
-    SetDlgItemTextW(handle_, IDC_QUICK_FILTER_TEXT, wide(settings_.text));
+    SetDlgItemTextW(handle_, IDC_QUICK_FILTER_TEXT, wideChars(settings_.text));
     selectMode(mode, settings_.findMode);
     selectMode(columns, settings_.columnsMode);
     selectMode(show, settings_.showHide);

@@ -10,6 +10,7 @@
 #include "listview/RowWriter.h"
 #include "platform/Platform.h"
 #include "platform/Types.h"
+#include "support/JsonText.h"
 #include "support/Paths.h"
 
 namespace korvane::listview {

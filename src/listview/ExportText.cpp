@@ -70,29 +70,6 @@ void appendCsvCell(std::u16string& out, std::u16string_view text) {
   out += u'"';
 }
 
-void appendJsonString(std::u16string& out, std::u16string_view text) {
-  static constexpr char16_t kHex[] = u"0123456789abcdef";
-  out += u'"';
-  for (char16_t c : text) {
-    switch (c) {
-      case u'"': out += u"\\\""; break;
-      case u'\\': out += u"\\\\"; break;
-      case u'\n': out += u"\\n"; break;
-      case u'\r': out += u"\\r"; break;
-      case u'\t': out += u"\\t"; break;
-      default:
-        if (c < 0x20) {
-          out += u"\\u00";
-          out += kHex[c >> 4];
-          out += kHex[c & 0xF];
-        } else {
-          out += c;
-        }
-    }
-  }
-  out += u'"';
-}
-
 std::u16string xmlTagName(std::u16string_view title) {
   std::u16string name;
   name.reserve(title.size() + 1);

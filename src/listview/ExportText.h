@@ -23,10 +23,6 @@ void appendXmlEscaped(std::u16string& out, std::u16string_view text);
 // twice, when it holds a comma, a double quote or a line break; as it is otherwise.
 void appendCsvCell(std::u16string& out, std::u16string_view text);
 
-// Appends a JSON string: the text inside double quotes, with the double quote, the backslash
-// and every control character below U+0020 escaped ("\n", "\t", "\u001b" ...).
-void appendJsonString(std::u16string& out, std::u16string_view text);
-
 // The element name of a title: spaces, "\", "/", "(" and ")" become "_" and the text is
 // lower-cased (A-Z only). Any other character that an XML name cannot hold also becomes "_",
 // and a name that could not start an element gets a leading "_" ("" gives "_").

@@ -13,17 +13,21 @@ std::optional<std::vector<std::uint8_t>> readValue(RegistryKey& key, std::u16str
   return data;
 }
 
-std::u16string readStringValue(RegistryKey& key, std::u16string_view name) {
-  std::uint32_t type = 0;
-  const auto data = readValue(key, name, type);
+std::u16string stringFromValueBytes(std::span<const std::uint8_t> data) {
   std::u16string text;
-  if (!data || (type != registry_type::sz && type != registry_type::expandSz)) return text;
-  for (std::size_t i = 0; i + 1 < data->size(); i += 2) {
-    const char16_t c = static_cast<char16_t>((*data)[i] | ((*data)[i + 1] << 8));
+  for (std::size_t i = 0; i + 1 < data.size(); i += 2) {
+    const char16_t c = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
     if (c == 0) break;
     text += c;
   }
   return text;
+}
+
+std::u16string readStringValue(RegistryKey& key, std::u16string_view name) {
+  std::uint32_t type = 0;
+  const auto data = readValue(key, name, type);
+  if (!data || (type != registry_type::sz && type != registry_type::expandSz)) return {};
+  return stringFromValueBytes(*data);
 }
 
 std::optional<std::uint32_t> readDwordValue(RegistryKey& key, std::u16string_view name) {

@@ -1,9 +1,11 @@
 #include "sources/RegistryLayer.h"
 
+#include <algorithm>
+#include <span>
 #include <vector>
 
 #include "platform/Platform.h"
-#include "support/Text.h"
+#include "platform/RegistryValue.h"
 
 namespace korvane {
 
@@ -31,10 +33,7 @@ std::uint32_t regReadString(platform::RegistryKey& key, std::u16string_view valu
   std::uint32_t size = static_cast<std::uint32_t>(buffer.size());
   const std::uint32_t error = key.queryValue(valueName, nullptr, buffer.data(), size);
   if (error != win_error::success) return error;
-  const std::size_t chars = std::min<std::size_t>(size, buffer.size()) / 2;
-  text.resize(chars);
-  for (std::size_t i = 0; i < chars; ++i) text[i] = static_cast<char16_t>(buffer[2 * i] | (buffer[2 * i + 1] << 8));
-  text.resize(untilNul(text).size());
+  text = platform::stringFromValueBytes(std::span(buffer).first(std::min<std::size_t>(size, buffer.size())));
   return error;
 }
 

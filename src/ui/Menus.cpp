@@ -4,11 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/Win32Text.h"
+
 namespace korvane::ui {
 namespace {
 
 std::u16string toU16(const wchar_t* text) { return std::u16string(text, text + wcslen(text)); }
-const wchar_t* toWide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 
 // Walks a menu's items depth first, giving each item with text its number in the file.
 template <typename Visit>
@@ -97,7 +98,7 @@ HMENU loadTranslatedMenu(int number) {
     const UINT_PTR id = submenu != nullptr ? reinterpret_cast<UINT_PTR>(submenu) : itemNumber;
     // Keep the item's state (greyed, checked) and its submenu; only the text changes.
     const UINT state = GetMenuState(owner, static_cast<UINT>(position), MF_BYPOSITION) & (MF_GRAYED | MF_CHECKED | MF_DISABLED);
-    ModifyMenuW(owner, static_cast<UINT>(position), flags | state, id, toWide(value));
+    ModifyMenuW(owner, static_cast<UINT>(position), flags | state, id, platform::win32::wideChars(value));
   });
   return menu;
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/Win32Text.h"
 #include "support/Localisation.h"
 
 namespace korvane::ui {
@@ -23,7 +24,7 @@ void addExtendedStyle(HWND window, LONG style) {
   SetWindowLongW(window, GWL_EXSTYLE, GetWindowLongW(window, GWL_EXSTYLE) | style);
 }
 
-const wchar_t* wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
+using platform::win32::wideChars;
 
 }  // namespace
 
@@ -79,11 +80,11 @@ void translateDialog(HWND dialog, int dialogNumber) {
   const std::string name = "dialog_" + std::to_string(dialogNumber);
   const std::u16string section(name.begin(), name.end());
   const std::u16string caption = language.readKey(section, u"caption");
-  if (!caption.empty()) SetWindowTextW(dialog, wide(caption));
+  if (!caption.empty()) SetWindowTextW(dialog, wideChars(caption));
   for (const HWND child : descendantsOf(dialog)) {
     const std::string number = std::to_string(GetDlgCtrlID(child));
     const std::u16string text = language.readKey(section, std::u16string(number.begin(), number.end()));
-    if (!text.empty()) SetWindowTextW(child, wide(text));
+    if (!text.empty()) SetWindowTextW(child, wideChars(text));
   }
 }
 

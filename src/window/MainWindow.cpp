@@ -9,6 +9,7 @@
 #include "config/ProfileSettingsStore.h"
 #include "listview/ExportText.h"
 #include "support/Localisation.h"
+#include "platform/win32/Win32Text.h"
 #include "support/Paths.h"
 #include "ui/Menus.h"
 #include "ui/ScrambledText.h"
@@ -21,12 +22,12 @@ namespace {
 constexpr auto kLinkLabel = ui::scramble("Korvane - timeline of user actions");
 constexpr auto kLinkAddress = ui::scramble("https://korvane.example/");
 
-std::wstring toWide(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
+using platform::win32::wide;
 
 }  // namespace
 
-std::wstring statusLinkLabel() { return toWide(ui::unscrambleText(kLinkLabel)); }
-std::wstring statusLinkAddress() { return toWide(ui::unscrambleText(kLinkAddress)); }
+std::wstring statusLinkLabel() { return wide(ui::unscrambleText(kLinkLabel)); }
+std::wstring statusLinkAddress() { return wide(ui::unscrambleText(kLinkAddress)); }
 
 std::wstring reportFilePath(const std::wstring& programFolder, const std::wstring& temporaryFolder) {
   std::wstring folder = programFolder;
@@ -80,7 +81,7 @@ void MainWindow::onCreate() {
   };
   list_->initialize(&listControl_, 1);
   for (const listview::ColumnDescriptor& column : list_->columns()) {
-    std::wstring title = toWide(column.title);
+    std::wstring title = wide(column.title);
     LVCOLUMNW record{};
     record.mask = LVCF_WIDTH | LVCF_TEXT;
     record.fmt = LVCFMT_LEFT;
@@ -96,7 +97,7 @@ void MainWindow::onCreate() {
     const DWORD now = GetTickCount();
     if (now - lastShown < 100) return;
     lastShown = now;
-    statusBar_.setText(toWide(text));
+    statusBar_.setText(wide(text));
     UpdateWindow(statusBar_.handle());
   });
   setupImageLists(control);
@@ -112,7 +113,7 @@ void MainWindow::onCreate() {
   if (!reportPathKnown) {
     wchar_t temporary[MAX_PATH + 1] = {};
     GetTempPathW(MAX_PATH + 1, temporary);
-    reportPath = reportFilePath(toWide(programFolder()), temporary);
+    reportPath = reportFilePath(wide(programFolder()), temporary);
     reportPathKnown = true;
   }
   reportPath_ = reportPath;
@@ -193,7 +194,7 @@ void MainWindow::updateStatusText() {
   const int selected = list_->selectedCount();
   if (selected > 0) text += listview::formatCount(translatedString(string_id::selectedCount), selected);
   if (text.size() > 255) text.resize(255);
-  statusBar_.setText(toWide(text));
+  statusBar_.setText(wide(text));
 }
 
 void MainWindow::applyListStyles() {

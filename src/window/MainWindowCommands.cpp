@@ -7,6 +7,7 @@
 
 #include "resource.h"
 #include "actions/ActionListView.h"
+#include "platform/win32/Win32Text.h"
 #include "window/MainWindow.h"
 #include "window/ShellContextMenu.h"
 
@@ -50,7 +51,7 @@ constexpr SwitchCommand kSwitchCommands[] = {
     {kOptionsMenu, IDM_READ_ARCHIVE_LOGS, &config::Settings::readArchiveFiles},
 };
 
-std::wstring toWide(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
+using platform::win32::wide;
 
 // The path of a row, for the commands that act on files.
 std::u16string_view rowPath(actions::ActionListView& list, const listview::ReportRow& row) {
@@ -155,7 +156,7 @@ void MainWindow::showContextMenu() {
       const std::u16string_view path = rowPath(*list_, *row);
       if (!path.empty()) {
         ShellContextMenu menu;
-        if (menu.prepare({toWide(path)})) menu.show(handle_, cursor.x, cursor.y);
+        if (menu.prepare({wide(path)})) menu.show(handle_, cursor.x, cursor.y);
         return;
       }
     }
@@ -177,7 +178,7 @@ void MainWindow::openFolderInExplorer() {
   if (const listview::ReportRow* row = list_->singleSelectedRow()) {
     const std::u16string_view path = rowPath(*list_, *row);
     if (!path.empty()) {
-      const std::wstring target = folderToOpen(toWide(path));
+      const std::wstring target = folderToOpen(wide(path));
       ShellExecuteW(handle_, L"open", target.c_str(), nullptr, nullptr, SW_SHOW);
     }
   }

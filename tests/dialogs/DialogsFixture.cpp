@@ -27,12 +27,12 @@ class MemoryFile : public platform::OutputFile {
 // ---- ReportControl ---------------------------------------------------------------------------
 
 ReportControl::ReportControl(HWND parent) {
-  control_ = CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA, 0, 0, 760, 400,
-                             parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+  attach(CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA, 0, 0, 760, 400,
+                         parent, nullptr, GetModuleHandleW(nullptr), nullptr));
 }
 
 ReportControl::~ReportControl() {
-  if (control_ != nullptr && IsWindow(control_)) DestroyWindow(control_);
+  if (handle() != nullptr && IsWindow(handle())) DestroyWindow(handle());
 }
 
 void ReportControl::insertColumns(const std::vector<listview::ColumnDescriptor>& columns) {
@@ -42,59 +42,30 @@ void ReportControl::insertColumns(const std::vector<listview::ColumnDescriptor>&
     column.mask = LVCF_TEXT | LVCF_WIDTH;
     column.cx = descriptor.defaultWidth;
     column.pszText = title.data();
-    SendMessageW(control_, LVM_INSERTCOLUMNW, descriptor.index, reinterpret_cast<LPARAM>(&column));
+    SendMessageW(handle(), LVM_INSERTCOLUMNW, descriptor.index, reinterpret_cast<LPARAM>(&column));
   }
 }
 
 std::vector<int> ReportControl::displayOrder() const {
-  const HWND header = reinterpret_cast<HWND>(SendMessageW(control_, LVM_GETHEADER, 0, 0));
+  const HWND header = reinterpret_cast<HWND>(SendMessageW(handle(), LVM_GETHEADER, 0, 0));
   std::vector<int> order(static_cast<std::size_t>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)));
-  SendMessageW(control_, LVM_GETCOLUMNORDERARRAY, order.size(), reinterpret_cast<LPARAM>(order.data()));
+  SendMessageW(handle(), LVM_GETCOLUMNORDERARRAY, order.size(), reinterpret_cast<LPARAM>(order.data()));
   return order;
 }
 
 int ReportControl::width(int column) const {
-  return static_cast<int>(SendMessageW(control_, LVM_GETCOLUMNWIDTH, column, 0));
+  return static_cast<int>(SendMessageW(handle(), LVM_GETCOLUMNWIDTH, column, 0));
 }
 
-int ReportControl::itemCount() const { return static_cast<int>(SendMessageW(control_, LVM_GETITEMCOUNT, 0, 0)); }
-void ReportControl::setItemCount(int count) { SendMessageW(control_, LVM_SETITEMCOUNT, count, 0); }
-int ReportControl::selectedCount() const { return static_cast<int>(SendMessageW(control_, LVM_GETSELECTEDCOUNT, 0, 0)); }
-bool ReportControl::isItemSelected(int item) const {
-  return (SendMessageW(control_, LVM_GETITEMSTATE, item, LVIS_SELECTED) & LVIS_SELECTED) != 0;
-}
-void ReportControl::setItemState(int item, std::uint32_t state, std::uint32_t mask) {
-  LVITEMW record{};
-  record.state = state;
-  record.stateMask = mask;
-  SendMessageW(control_, LVM_SETITEMSTATE, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&record));
-}
-void ReportControl::ensureVisible(int item) { SendMessageW(control_, LVM_ENSUREVISIBLE, item, FALSE); }
 void ReportControl::redrawItems(int first, int last) {
   ++redraws;
-  SendMessageW(control_, LVM_REDRAWITEMS, first, last);
+  Win32ListControl::redrawItems(first, last);
 }
-void ReportControl::setRedraw(bool on) { SendMessageW(control_, WM_SETREDRAW, on, 0); }
+
 void ReportControl::focus() {
   ++focusCalls;
-  SetFocus(control_);
+  Win32ListControl::focus();
 }
-bool ReportControl::readColumn(int column, int& width, int& position) const {
-  LVCOLUMNW record{};
-  record.mask = LVCF_WIDTH | LVCF_ORDER;
-  if (!SendMessageW(control_, LVM_GETCOLUMNW, column, reinterpret_cast<LPARAM>(&record))) return false;
-  width = record.cx;
-  position = record.iOrder;
-  return true;
-}
-void ReportControl::writeColumn(int column, int width, int position, bool setWidth) {
-  LVCOLUMNW record{};
-  record.mask = setWidth ? (LVCF_WIDTH | LVCF_ORDER) : LVCF_ORDER;
-  record.cx = width;
-  record.iOrder = position;
-  SendMessageW(control_, LVM_SETCOLUMNW, column, reinterpret_cast<LPARAM>(&record));
-}
-void ReportControl::autoSizeColumn(int column) { SendMessageW(control_, LVM_SETCOLUMNWIDTH, column, LVSCW_AUTOSIZE); }
 
 // ---- Files -----------------------------------------------------------------------------------
 

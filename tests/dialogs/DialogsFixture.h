@@ -13,42 +13,29 @@
 
 #include "actions/ActionListView.h"
 #include "config/Settings.h"
-#include "listview/ListControl.h"
 #include "platform/Platform.h"
+#include "window/Win32ListControl.h"
 
 namespace korvane::dialogs::fixture {
 
-// The list engine's control over a real SysListView32 (report view, owner data).
-class ReportControl : public listview::ListControl {
+// The program's own list control over a real SysListView32 (report view, owner data) in a
+// host window, counting the redraws and focus calls the dialogs ask of it.
+class ReportControl : public window::Win32ListControl {
  public:
   explicit ReportControl(HWND parent);
   ~ReportControl() override;
-  HWND handle() const { return control_; }
   // One column per descriptor, with its title and default width.
   void insertColumns(const std::vector<listview::ColumnDescriptor>& columns);
   // Column indexes in display order (LVM_GETCOLUMNORDERARRAY).
   std::vector<int> displayOrder() const;
   int width(int column) const;
 
-  int itemCount() const override;
-  void setItemCount(int count) override;
-  int selectedCount() const override;
-  bool isItemSelected(int item) const override;
-  void setItemState(int item, std::uint32_t state, std::uint32_t mask) override;
-  void ensureVisible(int item) override;
   void redrawItems(int first, int last) override;
-  void setRedraw(bool on) override;
   void focus() override;
-  bool readColumn(int column, int& width, int& position) const override;
-  void writeColumn(int column, int width, int position, bool setWidth) override;
-  void autoSizeColumn(int column) override;
   void setHeaderImage(int, int) override {}
 
   int redraws = 0;
   int focusCalls = 0;
-
- private:
-  HWND control_ = nullptr;
 };
 
 // Files written through the platform, kept in memory by path.

@@ -47,21 +47,6 @@ TEST(ExportText, Escaping) {
   }
 }
 
-TEST(ExportText, JsonStrings) {
-  const std::pair<std::u16string, std::u16string> cases[] = {
-      {u"", u"\"\""},
-      {u"C:\\Users\\a \"b\"", u"\"C:\\\\Users\\\\a \\\"b\\\"\""},
-      {u"l1\r\nl2\tx", u"\"l1\\r\\nl2\\tx\""},
-      {u"\x01\x1F\x7F", u"\"\\u0001\\u001f\x7F\""},  // DEL is allowed as it is
-      {u"\u05EA / </script>", u"\"\u05EA / </script>\""},
-  };
-  for (const auto& [text, json] : cases) {
-    std::u16string out;
-    appendJsonString(out, text);
-    EXPECT_EQ(out, json);
-  }
-}
-
 TEST(ExportText, XmlTagNames) {
   struct Case {
     std::u16string title;

@@ -2,8 +2,6 @@
 // the fields the classic view hands over. What had to be skipped is summed up on standard error.
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,24 +17,6 @@ namespace {
 
 using namespace korvane::formats;
 
-void appendQuoted(std::string& out, std::u16string_view text) {
-  const std::string utf8 = toUtf8(text);
-  out += '"';
-  for (const unsigned char c : utf8) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", c);
-      out += escape;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  out += '"';
-}
-
 std::string secondsText(std::uint32_t seconds) {
   return "\"" + fileTimeIso(kFileTimeOf1970 + seconds * kTicksPerSecond) + "\"";
 }
@@ -47,12 +27,12 @@ int run(const std::vector<std::string>& args) {
     return 1;
   }
   const std::string& path = args[0];
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const auto file = readFile(path);
+  if (!file) {
     std::fprintf(stderr, "korvane-inspect evt: cannot open %s\n", path.c_str());
     return 1;
   }
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<std::uint8_t>& bytes = *file;
   evt::EvtReader reader(ByteView(bytes.data(), bytes.size()));
   if (!reader.isEvt()) {
     std::fprintf(stderr, "korvane-inspect evt: %s is not a classic event log (no LfLe file header)\n", path.c_str());
@@ -70,18 +50,18 @@ int run(const std::vector<std::string>& args) {
     line += ",\"written\":" + secondsText(r->timeWritten);
     line += ",\"created\":" + secondsText(r->timeGenerated);
     line += ",\"provider\":";
-    appendQuoted(line, r->sourceName);
+    line += jsonQuoted(r->sourceName);
     line += ",\"source\":";
-    appendQuoted(line, r->sourceName);
+    line += jsonQuoted(r->sourceName);
     line += ",\"event_id\":" + std::to_string(r->eventId & 0xFFFF);
     line += ",\"qualifiers\":" + std::to_string(r->eventId >> 16);
     line += ",\"level\":null,\"event_type\":" + std::to_string(r->eventType);
     line += ",\"channel\":null,\"computer\":";
-    appendQuoted(line, r->computerName);
+    line += jsonQuoted(r->computerName);
     line += ",\"strings\":[";
     for (std::size_t i = 0; i < r->strings.size(); ++i) {
       if (i) line += ',';
-      appendQuoted(line, r->strings[i]);
+      line += jsonQuoted(r->strings[i]);
     }
     line += "]}\n";
     std::fputs(line.c_str(), stdout);

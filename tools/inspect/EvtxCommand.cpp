@@ -3,8 +3,6 @@
 // summed up in one line on standard error.
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,26 +16,6 @@ namespace korvane::inspect {
 namespace {
 
 using namespace korvane::formats;
-
-void appendQuoted(std::string& out, std::u16string_view text) {
-  const std::string utf8 = toUtf8(text);
-  out += '"';
-  for (const unsigned char c : utf8) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", c);
-      out += escape;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  out += '"';
-}
-
-std::string timeText(FileTime time) { return time == 0 ? "null" : "\"" + fileTimeIso(time) + "\""; }
 
 const char* kindText(evtx::DamageKind kind) {
   switch (kind) {
@@ -93,12 +71,12 @@ int run(const std::vector<std::string>& args) {
     return 1;
   }
   const std::string& path = paths[0];
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const auto file = readFile(path);
+  if (!file) {
     std::fprintf(stderr, "korvane-inspect evtx: cannot open %s\n", path.c_str());
     return 1;
   }
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<std::uint8_t>& bytes = *file;
   evtx::EvtxReader reader(ByteView(bytes.data(), bytes.size()), true);
   if (!reader.isEvtx()) {
     std::fprintf(stderr, "korvane-inspect evtx: %s is not an EVTX event log (no file or chunk signature)\n",
@@ -116,31 +94,31 @@ int run(const std::vector<std::string>& args) {
       text.clear();
       if (!reader.renderXml(text)) continue;
       line = "{\"record_id\":" + std::to_string(reader.record().id) + ",\"xml\":";
-      appendQuoted(line, text);
+      line += jsonQuoted(text);
       line += "}\n";
     } else {
       if (!reader.readFields(fields)) continue;
       line = "{\"record_id\":" + std::to_string(reader.record().id);
-      line += ",\"written\":" + timeText(reader.record().written);
-      line += ",\"created\":" + timeText(fields.created);
+      line += ",\"written\":" + jsonTime(reader.record().written);
+      line += ",\"created\":" + jsonTime(fields.created);
       line += ",\"provider\":";
-      appendQuoted(line, fields.provider);
+      line += jsonQuoted(fields.provider);
       line += ",\"source\":";
-      appendQuoted(line, fields.sourceName());
+      line += jsonQuoted(fields.sourceName());
       line += ",\"event_id\":" + std::to_string(fields.eventId & 0xFFFF);
       line += ",\"qualifiers\":" + (fields.qualifiers ? std::to_string(*fields.qualifiers) : std::string("null"));
       line += ",\"level\":" + std::to_string(fields.level);
       line += ",\"event_type\":" + std::to_string(evtx::classicEventType(fields));
       line += ",\"channel\":";
-      appendQuoted(line, fields.channel);
+      line += jsonQuoted(fields.channel);
       line += ",\"computer\":";
-      appendQuoted(line, fields.computer);
+      line += jsonQuoted(fields.computer);
       line += ",\"strings\":[";
       bool first = true;
       for (const std::u16string& s : fields.stringList()) {
         if (!first) line += ',';
         first = false;
-        appendQuoted(line, s);
+        line += jsonQuoted(s);
       }
       line += "]}\n";
     }

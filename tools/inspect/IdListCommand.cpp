@@ -2,8 +2,6 @@
 // one), then the path SHGetPathFromIDListW would answer (shell folders of the user left unknown).
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,35 +16,17 @@ namespace {
 
 using namespace korvane::formats;
 
-std::string quoted(const std::u16string& text16) {
-  const std::string text = toUtf8(text16);
-  std::string out = "\"";
-  for (const unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", c);
-      out += escape;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
-
 int run(const std::vector<std::string>& args) {
   if (args.size() != 1) {
     std::fputs("usage: korvane-inspect idlist FILE\n", stderr);
     return 1;
   }
-  std::ifstream in(args[0], std::ios::binary);
-  if (!in) {
+  const auto file = readFile(args[0]);
+  if (!file) {
     std::fprintf(stderr, "korvane-inspect idlist: cannot open %s\n", args[0].c_str());
     return 1;
   }
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<std::uint8_t>& bytes = *file;
   const ByteView list(bytes.data(), bytes.size());
   const auto split = idlist::splitItems(list);
   if (!split.complete) {
@@ -61,19 +41,11 @@ int run(const std::vector<std::string>& args) {
     char head[96];
     std::snprintf(head, sizeof head, "{\"record\":\"item\",\"index\":%d,\"size\":%zu,\"class\":\"0x%02x\",\"kind\":\"%s\"",
                   index++, bytesOfItem.size(), item.classType, idlist::itemKindName(item.kind));
-    std::string line = head;
-    if (item.folder) line += ",\"folder\":" + quoted(item.folder->text16());
-    if (!item.volume.empty()) line += ",\"volume\":" + quoted(item.volume);
-    if (!item.shortName.empty()) line += ",\"short_name\":" + quoted(item.shortName);
-    if (!item.longName.empty()) line += ",\"long_name\":" + quoted(item.longName);
-    if (!item.location.empty()) line += ",\"location\":" + quoted(item.location);
-    if (!item.storedPath.empty()) line += ",\"stored_path\":" + quoted(item.storedPath);
-    if (!item.archiveName.empty()) line += ",\"archive_name\":" + quoted(item.archiveName);
-    std::puts((line + "}").c_str());
+    std::puts((head + shellItemFields(item) + "}").c_str());
   }
   const auto path = idlist::pathFromIdList(list);
   std::printf("{\"record\":\"list\",\"items\":%zu,\"path\":%s}\n", split.items.size(),
-              path ? quoted(*path).c_str() : "null");
+              path ? jsonQuoted(*path).c_str() : "null");
   return 0;
 }
 

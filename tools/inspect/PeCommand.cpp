@@ -2,8 +2,6 @@
 // and VerQueryValueW answer it: the fixed file information, the translations and every string.
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,28 +15,6 @@ namespace {
 
 using namespace korvane::formats;
 
-std::string quoted(const std::string& text) {
-  std::string out = "\"";
-  for (const unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", c);
-      out += escape;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
-std::string quoted(const std::u16string& text) { return quoted(toUtf8(text)); }
-std::string hex(std::uint32_t value, int digits = 8) {
-  char text[24];
-  std::snprintf(text, sizeof text, "\"0x%0*x\"", digits, value);
-  return text;
-}
 std::string versionText(std::uint32_t ms, std::uint32_t ls) {
   return std::string("\"") + std::to_string(ms >> 16) + "." + std::to_string(ms & 0xFFFF) + "." + std::to_string(ls >> 16) + "." +
          std::to_string(ls & 0xFFFF) + "\"";
@@ -49,12 +25,12 @@ int run(const std::vector<std::string>& args) {
     std::fputs("usage: korvane-inspect pe FILE\n", stderr);
     return 1;
   }
-  std::ifstream in(args[0], std::ios::binary);
-  if (!in) {
+  const auto contents = readFile(args[0]);
+  if (!contents) {
     std::fprintf(stderr, "korvane-inspect pe: %s: cannot open the file\n", args[0].c_str());
     return 1;
   }
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<std::uint8_t>& bytes = *contents;
   const ByteView file(bytes.data(), bytes.size());
   const auto headers = pe::readPeHeaders(file);
   if (!headers) {
@@ -62,33 +38,34 @@ int run(const std::vector<std::string>& args) {
     return 1;
   }
   const auto block = pe::findVersionInfo(file);
-  std::puts(("{\"record\":\"pe\",\"file\":" + quoted(args[0]) + ",\"machine\":" + hex(headers->machine, 4) +
+  std::puts(("{\"record\":\"pe\",\"file\":" + jsonQuoted(args[0]) + ",\"machine\":" + jsonHex(headers->machine, 4) +
              ",\"format\":" + (headers->pe32Plus ? "\"PE32+\"" : "\"PE32\"") +
-             ",\"sections\":" + std::to_string(headers->sections.size()) + ",\"version_resource\":" +
-             (block ? std::to_string(block->size()) : std::string("null")) + "}")
+             ",\"sections\":" + std::to_string(headers->sections.size()) +
+             ",\"version_resource\":" + (block ? std::to_string(block->size()) : std::string("null")) + "}")
                 .c_str());
   if (!block) return 0;
 
   if (const auto fixed = pe::queryVersionValue(*block, u"\\")) {
     if (const auto info = pe::readFixedFileInfo(fixed->bytes))
-      std::puts(("{\"record\":\"fixed_file_info\",\"file_version\":" + versionText(info->fileVersionMS, info->fileVersionLS) +
-                 ",\"product_version\":" + versionText(info->productVersionMS, info->productVersionLS) +
-                 ",\"flags\":" + hex(info->fileFlags & info->fileFlagsMask) + ",\"os\":" + hex(info->fileOS) +
-                 ",\"type\":" + std::to_string(info->fileType) + ",\"subtype\":" + std::to_string(info->fileSubtype) + "}")
-                    .c_str());
+      std::puts(
+          ("{\"record\":\"fixed_file_info\",\"file_version\":" + versionText(info->fileVersionMS, info->fileVersionLS) +
+           ",\"product_version\":" + versionText(info->productVersionMS, info->productVersionLS) +
+           ",\"flags\":" + jsonHex(info->fileFlags & info->fileFlagsMask) + ",\"os\":" + jsonHex(info->fileOS) +
+           ",\"type\":" + std::to_string(info->fileType) + ",\"subtype\":" + std::to_string(info->fileSubtype) + "}")
+              .c_str());
   }
   if (const auto translation = pe::queryVersionValue(*block, u"\\VarFileInfo\\Translation")) {
     for (const auto& pair : pe::readTranslations(translation->bytes)) {
       char table[16];
       std::snprintf(table, sizeof table, "%4.4X%4.4X", pair.language, pair.codePage);
-      std::puts(("{\"record\":\"translation\",\"language\":" + hex(pair.language, 4) + ",\"code_page\":" +
-                 hex(pair.codePage, 4) + ",\"table\":\"" + table + "\"}")
+      std::puts(("{\"record\":\"translation\",\"language\":" + jsonHex(pair.language, 4) +
+                 ",\"code_page\":" + jsonHex(pair.codePage, 4) + ",\"table\":\"" + table + "\"}")
                     .c_str());
     }
   }
   for (const auto& string : pe::listVersionStrings(*block))
-    std::puts(("{\"record\":\"string\",\"table\":" + quoted(string.table) + ",\"name\":" + quoted(string.name) +
-               ",\"value\":" + quoted(string.value) + "}")
+    std::puts(("{\"record\":\"string\",\"table\":" + jsonQuoted(string.table) + ",\"name\":" + jsonQuoted(string.name) +
+               ",\"value\":" + jsonQuoted(string.value) + "}")
                   .c_str());
   return 0;
 }

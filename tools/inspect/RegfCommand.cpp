@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "formats/common/FileTimeText.h"
 #include "formats/regf/Hive.h"
 #include "formats/regf/TransactionLog.h"
+#include "support/JsonText.h"
 #include "support/Text.h"
 
 namespace korvane::inspect {
@@ -19,17 +19,6 @@ namespace {
 
 using namespace korvane::formats;
 using namespace korvane::formats::regf;
-
-std::optional<std::vector<std::uint8_t>> readFile(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-  const auto size = std::filesystem::file_size(path, ec);
-  std::ifstream in(path, std::ios::binary);
-  if (ec || !in) return std::nullopt;
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) return std::nullopt;
-  return bytes;
-}
 
 // Output gathered in a large buffer: a big hive prints millions of lines.
 class Output {
@@ -45,23 +34,7 @@ class Output {
     buffer_.clear();
   }
   void string(std::u16string_view text) { quoted(toUtf8(text)); }
-  void quoted(std::string_view utf8) {
-    buffer_ += '"';
-    for (const char c : utf8) {
-      const auto u = static_cast<unsigned char>(c);
-      if (c == '"' || c == '\\') {
-        buffer_ += '\\';
-        buffer_ += c;
-      } else if (u < 0x20) {
-        char escape[8];
-        std::snprintf(escape, sizeof escape, "\\u%04x", u);
-        buffer_ += escape;
-      } else {
-        buffer_ += c;
-      }
-    }
-    buffer_ += '"';
-  }
+  void quoted(std::string_view utf8) { appendJsonString(buffer_, utf8); }
 
  private:
   std::string buffer_;

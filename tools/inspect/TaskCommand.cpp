@@ -2,8 +2,6 @@
 // line for the task, then one per action in the definition's order.
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,23 +13,6 @@ namespace korvane::inspect {
 namespace {
 
 using namespace korvane::formats;
-
-std::string quoted(const std::string& text) {
-  std::string out = "\"";
-  for (const unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", c);
-      out += escape;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
 
 const char* typeName(std::uint32_t type) {
   switch (type) {
@@ -48,12 +29,12 @@ int run(const std::vector<std::string>& args) {
     std::fputs("usage: korvane-inspect task FILE\n", stderr);
     return 1;
   }
-  std::ifstream in(args[0], std::ios::binary);
-  if (!in) {
+  const auto file = readFile(args[0]);
+  if (!file) {
     std::fprintf(stderr, "korvane-inspect task: cannot open %s\n", args[0].c_str());
     return 1;
   }
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<std::uint8_t>& bytes = *file;
   std::string error;
   const auto definition = task::readTaskDefinition(ByteView(bytes.data(), bytes.size()), &error);
   if (!definition) {
@@ -61,14 +42,14 @@ int run(const std::vector<std::string>& args) {
     return 1;
   }
   std::printf("{\"record\":\"task\",\"file\":%s,\"actions\":%zu,\"hidden\":%s,\"complete\":%s}\n",
-              quoted(args[0]).c_str(), definition->actions.size(), definition->hidden ? "true" : "false",
+              jsonQuoted(args[0]).c_str(), definition->actions.size(), definition->hidden ? "true" : "false",
               definition->complete ? "true" : "false");
   int index = 0;
   for (const auto& action : definition->actions) {
     std::string line = "{\"record\":\"action\",\"index\":" + std::to_string(index++) +
                        ",\"type\":" + std::to_string(action.type) + ",\"type_name\":\"" + typeName(action.type) + "\"";
-    if (action.type == task::action_type::exec) line += ",\"command\":" + quoted(toUtf8(action.command));
-    if (action.type == task::action_type::comHandler) line += ",\"class_id\":" + quoted(toUtf8(action.classId));
+    if (action.type == task::action_type::exec) line += ",\"command\":" + jsonQuoted(toUtf8(action.command));
+    if (action.type == task::action_type::comHandler) line += ",\"class_id\":" + jsonQuoted(toUtf8(action.classId));
     std::puts((line + "}").c_str());
   }
   return 0;

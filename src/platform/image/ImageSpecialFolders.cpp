@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/RegistryValue.h"
 #include "support/Text.h"
 
 namespace korvane::platform::image {
@@ -78,17 +79,7 @@ std::u16string ImageSpecialFolders::fromRegistry(RegistryRoot root, std::u16stri
                                                  std::u16string_view value) const {
   std::unique_ptr<RegistryKey> opened;
   if (registry_->openKey(root, key, registry_access::read, opened) != 0) return {};
-  std::uint32_t size = 0, type = 0;
-  if (opened->queryValue(value, &type, nullptr, size) != 0 || size < 2 || size > 4096) return {};
-  std::vector<std::uint8_t> data(size);
-  if (opened->queryValue(value, &type, data.data(), size) != 0) return {};
-  std::u16string text;
-  for (std::size_t i = 0; i + 1 < size; i += 2) {
-    const char16_t c = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
-    if (c == 0) break;
-    text += c;
-  }
-  return text;
+  return readStringValue(*opened, value);
 }
 
 std::u16string ImageSpecialFolders::userFolderValue(RegistryRoot root, std::u16string_view value) const {
