@@ -221,6 +221,7 @@ TEST_F(CommandLineExport, SavesTheLanguageTemplateBesideTheProgram) {
   EXPECT_NE(written.find("\r\n1001=Action Time\r\n"), std::string::npos);
 }
 
+#ifndef _WIN32
 // The names outside Windows-1252 that the default comma-delimited export kept losing on Linux:
 // there "ANSI" is UTF-8 unless a Windows code page is chosen.
 TEST_F(CommandLineExport, DefaultCommaDelimitedTextKeepsEveryName) {
@@ -248,6 +249,7 @@ TEST_F(CommandLineExport, DefaultCommaDelimitedTextKeepsEveryName) {
   ASSERT_TRUE(listview::setAnsiEncoding("UTF-8"));
   EXPECT_EQ(listview::windowsCodePageEncoding(99999), "");
 }
+#endif
 
 TEST_F(CommandLineExport, EveryUserReadInTurnWithTheUserColumn) {
   addBob();

@@ -60,10 +60,20 @@ inline std::vector<Bytes> spansOf(const std::vector<std::vector<std::uint8_t>>& 
 // Unpacks `xzFile` into `folder` with the xz tool; nothing when it is not available.
 inline std::optional<std::filesystem::path> unpackXz(const std::filesystem::path& xzFile,
                                                      const testing::TempFolder& folder) {
+#ifdef _WIN32
+  // The Windows tests have no xz (their shell is the system's own): the packed hives are read by
+  // the native tests.
+  (void)xzFile;
+  (void)folder;
+  return std::nullopt;
+#else
   const auto target = folder.path() / xzFile.stem();
   const std::string command = "xz -dc '" + xzFile.string() + "' > '" + target.string() + "' 2>/dev/null";
   if (std::system(command.c_str()) != 0) return std::nullopt;
+  std::error_code ec;
+  if (std::filesystem::file_size(target, ec) == 0 || ec) return std::nullopt;
   return target;
+#endif
 }
 
 }  // namespace korvane::formats::regf

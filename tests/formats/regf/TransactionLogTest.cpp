@@ -129,7 +129,9 @@ TEST(TransactionLog, NewFormatStartsAtTheFirstLogNotAtTheHivesNumber) {
   KORVANE_REQUIRE_CORPUS();
   auto hive = testing::readFileBytes(yarpHives() / "NewDirtyHive1/NewDirtyHive");
   const auto logs = readLogsBeside(yarpHives() / "NewDirtyHive1/NewDirtyHive");
-  const auto windows = Hive::open(testing::readFileBytes(yarpHives() / "NewDirtyHive1/RecoveredHive_Windows10"));
+  // A hive views its bytes: they must outlive it.
+  const auto recoveredBytes = testing::readFileBytes(yarpHives() / "NewDirtyHive1/RecoveredHive_Windows10");
+  const auto windows = Hive::open(recoveredBytes);
   ASSERT_TRUE(windows);
   const auto windowsLines = dumpHive(*windows);
   // LOG1 holds one entry and LOG2 three.
