@@ -55,23 +55,6 @@ std::u16string isoUtcText(FileTime time) {
   return fromAscii(text);
 }
 
-// While it lives, the platform shows times in `zone` (a host of a plan other than the last one
-// entered); nothing happens for a null zone.
-class ShownInZone {
- public:
-  explicit ShownInZone(const std::shared_ptr<platform::TimeService>& zone) {
-    if (zone && zone != platform::current().time) previous_ = std::exchange(platform::current().time, zone);
-  }
-  ~ShownInZone() {
-    if (previous_) platform::current().time = std::move(previous_);
-  }
-  ShownInZone(const ShownInZone&) = delete;
-  ShownInZone& operator=(const ShownInZone&) = delete;
-
- private:
-  std::shared_ptr<platform::TimeService> previous_;
-};
-
 }  // namespace
 
 IconQuery iconQueryOf(std::int32_t type, std::u16string_view path) {
@@ -238,8 +221,8 @@ std::u16string_view ActionListView::hostOf(const ActionRow& row) const {
 std::u16string ActionListView::timeTextOf(const ActionRow& row) const {
   const bool gmt = config::isOn(settings_.showTimeInGMT);
   if (gmt || row.hostIndex < 0 || static_cast<std::size_t>(row.hostIndex) >= hosts_.size()) return timeText(row.time, gmt);
-  const ShownInZone zone(hosts_[static_cast<std::size_t>(row.hostIndex)].time);
-  return timeText(row.time, false);
+  const auto& zone = hosts_[static_cast<std::size_t>(row.hostIndex)].time;
+  return zone ? timeText(row.time, false, *zone) : timeText(row.time, false);
 }
 
 std::vector<listview::TimelineField> ActionListView::timelineFields() const {

@@ -6,6 +6,7 @@
 
 #include "eventlog/WlanEventReader.h"
 #include "support/TimeConvert.h"
+#include "testlib/CalendarTime.h"
 
 namespace korvane {
 namespace {
@@ -39,11 +40,7 @@ class Collecting : public EventXmlParser {
   }
 };
 
-FileTime at(std::uint16_t y, std::uint16_t mo, std::uint16_t d, std::uint16_t h, std::uint16_t mi, std::uint16_t s) {
-  SystemTime t;
-  t.year = y, t.month = mo, t.day = d, t.hour = h, t.minute = mi, t.second = s;
-  return *fileTimeOfCalendar(t);
-}
+using korvane::testing::at;
 
 TEST(XmlTokenizer, TextContentIsDecodedTrimmedAndCollapsed) {
   struct Case {

@@ -8,15 +8,12 @@
 #include "platform/image/ImageTime.h"
 #include "support/TimeConvert.h"
 #include "support/TimeZone.h"
+#include "testlib/CalendarTime.h"
 
 namespace korvane {
 namespace {
 
-FileTime at(std::uint16_t y, std::uint16_t mo, std::uint16_t d, std::uint16_t h, std::uint16_t mi) {
-  SystemTime t;
-  t.year = y, t.month = mo, t.day = d, t.hour = h, t.minute = mi;
-  return *fileTimeOfCalendar(t);
-}
+using korvane::testing::at;
 
 TEST(Time, ConversionsFromUnixSecondsAndOffsets) {
   EXPECT_EQ(unixTimeToFileTime(0), 116444736000000000ULL);

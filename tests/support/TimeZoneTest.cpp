@@ -3,15 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "support/TimeConvert.h"
+#include "testlib/CalendarTime.h"
 
 namespace korvane {
 namespace {
 
-FileTime at(std::uint16_t y, std::uint16_t mo, std::uint16_t d, std::uint16_t h, std::uint16_t mi) {
-  SystemTime t;
-  t.year = y, t.month = mo, t.day = d, t.hour = h, t.minute = mi;
-  return *fileTimeOfCalendar(t);
-}
+using korvane::testing::at;
 
 // A "day-in-month" rule: the `nth` `weekday` (0 Sunday) of `month` at `hour`, 5 meaning the last.
 SystemTime dayInMonth(std::uint16_t month, std::uint16_t weekday, std::uint16_t nth, std::uint16_t hour) {

@@ -96,22 +96,25 @@ std::optional<TimeZone> imagedTimeZone(Registry& registry) {
   return zone;
 }
 
-bool ImageTimeService::utcToLocal(const SystemTime& utc, SystemTime& local) {
-  const auto time = fileTimeOfCalendar(utc);
-  const auto converted = time ? zone_.utcToLocal(*time) : std::nullopt;
+namespace {
+// Calendar fields through one of the zone's conversions; false when any step has no answer.
+template <typename Convert>
+bool convertCalendar(const SystemTime& from, SystemTime& to, Convert convert) {
+  const auto time = fileTimeOfCalendar(from);
+  const auto converted = time ? convert(*time) : std::nullopt;
   const auto fields = converted ? calendarOfFileTime(*converted) : std::nullopt;
   if (!fields) return false;
-  local = *fields;
+  to = *fields;
   return true;
+}
+}  // namespace
+
+bool ImageTimeService::utcToLocal(const SystemTime& utc, SystemTime& local) {
+  return convertCalendar(utc, local, [this](FileTime time) { return zone_.utcToLocal(time); });
 }
 
 bool ImageTimeService::localToUtc(const SystemTime& local, SystemTime& utc) {
-  const auto time = fileTimeOfCalendar(local);
-  const auto converted = time ? zone_.localToUtc(*time) : std::nullopt;
-  const auto fields = converted ? calendarOfFileTime(*converted) : std::nullopt;
-  if (!fields) return false;
-  utc = *fields;
-  return true;
+  return convertCalendar(local, utc, [this](FileTime time) { return zone_.localToUtc(time); });
 }
 
 FileTime ImageTimeService::utcToLocalNowOffset(FileTime utc) {

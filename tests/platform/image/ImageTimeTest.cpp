@@ -10,17 +10,14 @@
 #include "support/TimeConvert.h"
 #include "testlib/HiveWriter.h"
 #include "testlib/TestFiles.h"
+#include "testlib/CalendarTime.h"
 
 namespace korvane::platform::image {
 namespace {
 
 using korvane::testing::HiveWriter;
 
-FileTime at(std::uint16_t y, std::uint16_t mo, std::uint16_t d, std::uint16_t h, std::uint16_t mi) {
-  SystemTime t;
-  t.year = y, t.month = mo, t.day = d, t.hour = h, t.minute = mi;
-  return *fileTimeOfCalendar(t);
-}
+using korvane::testing::at;
 
 void putU16(std::vector<std::uint8_t>& bytes, std::uint16_t value) {
   bytes.push_back(static_cast<std::uint8_t>(value));

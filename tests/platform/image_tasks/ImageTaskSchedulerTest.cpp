@@ -12,6 +12,7 @@
 #include "support/Text.h"
 #include "support/TimeConvert.h"
 #include "testlib/TestFiles.h"
+#include "testlib/CalendarTime.h"
 
 namespace korvane::platform::image {
 namespace {
@@ -65,15 +66,7 @@ std::vector<std::uint8_t> dynamicInfo(FileTime lastRun, std::size_t size = 36) {
   return data;
 }
 
-FileTime at(std::uint16_t year, std::uint16_t month, std::uint16_t day, std::uint16_t hour, std::uint16_t minute) {
-  SystemTime t;
-  t.year = year;
-  t.month = month;
-  t.day = day;
-  t.hour = hour;
-  t.minute = minute;
-  return *fileTimeOfCalendar(t);
-}
+using korvane::testing::at;
 
 std::vector<ScheduledTask> walkAll(TaskScheduler& scheduler) {
   std::vector<ScheduledTask> tasks;
