@@ -4,6 +4,7 @@
 
 #include "listview/AnsiCodePage.h"
 #include "listview/ExportText.h"
+#include "support/JsonText.h"
 #include "support/Text.h"
 
 namespace korvane::listview {
