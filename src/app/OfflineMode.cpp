@@ -20,6 +20,7 @@ namespace korvane::app {
 namespace {
 
 namespace fs = std::filesystem;
+using platform::image::hostText;
 using platform::image::ImageRoot;
 
 // Installs the platform over one installation; `notices` receives what it lacks and what is
@@ -131,7 +132,7 @@ bool planOfflineRun(const OfflineOptions& options, const std::u16string& program
   const fs::path parent = platform::image::hostPath(options.sources);
   std::error_code ec;
   if (!fs::is_directory(parent, ec)) {
-    error = "not a folder: " + parent.string();
+    error = "not a folder: " + toUtf8(hostText(parent));
     return false;
   }
   std::vector<fs::path> folders;
@@ -154,7 +155,7 @@ bool planOfflineRun(const OfflineOptions& options, const std::u16string& program
     installations.push_back({folder, root, hostNameOf(folder), std::move(lacking)});
   }
   if (installations.empty()) {
-    error = "no Windows installation in any subfolder of " + parent.string() +
+    error = "no Windows installation in any subfolder of " + toUtf8(hostText(parent)) +
             " (expected one folder per host, each holding Windows\\)";
     return false;
   }

@@ -52,13 +52,13 @@ bool isInside(const fs::path& path, const fs::path& root) {
 std::shared_ptr<const ImageRoot> ImageRoot::open(const fs::path& root, std::u16string_view user, std::string& error) {
   std::error_code ec;
   if (!fs::is_directory(root, ec)) {
-    error = "not a folder: " + root.string();
+    error = "not a folder: " + toUtf8(hostText(root));
     return nullptr;
   }
   std::shared_ptr<ImageRoot> image(new ImageRoot());
   image->hostRoot_ = fs::canonical(root, ec);
   if (ec) {
-    error = "cannot read " + root.string() + ": " + ec.message();
+    error = "cannot read " + toUtf8(hostText(root)) + ": " + ec.message();
     return nullptr;
   }
 
@@ -69,7 +69,7 @@ std::shared_ptr<const ImageRoot> ImageRoot::open(const fs::path& root, std::u16s
     windows.reset();
   }
   if (!windows) {
-    error = "no Windows folder under " + root.string() + " (expected the root of a Windows installation)";
+    error = "no Windows folder under " + toUtf8(hostText(root)) + " (expected the root of a Windows installation)";
     return nullptr;
   }
   image->windowsFolder_ = std::u16string(1, image->systemDrive_) + u":\\" + hostName(windows->filename());
@@ -106,7 +106,7 @@ std::shared_ptr<const ImageRoot> ImageRoot::open(const fs::path& root, std::u16s
     }
   }
   if (!user.empty() && chosen == nullptr) {
-    error = "no user profile named '" + toUtf8(user) + "' with an NTUSER.DAT under " + root.string();
+    error = "no user profile named '" + toUtf8(user) + "' with an NTUSER.DAT under " + toUtf8(hostText(root));
     return nullptr;
   }
   if (chosen != nullptr) {
