@@ -17,10 +17,12 @@ class Win32ListControl : public listview::ListControl, public ui::NotifyTarget {
  public:
   // `engine` answers the control's notifications; `id` is the control's child identifier.
   void attach(HWND control, int id, listview::ReportListView& engine) {
-    control_ = control;
+    attach(control);
     id_ = id;
     engine_ = &engine;
   }
+  // A control driven only through its operations: its notifications go unanswered.
+  void attach(HWND control) { control_ = control; }
   HWND handle() const { return control_; }
 
   // Told on a double click, and when an item's selection changes.
