@@ -15,12 +15,12 @@
 #include <random>
 #include <string>
 
+#include "base/Containers.h"
+#include "base/Text.h"
+#include "base/TimeConvert.h"
 #include "listview/ReportListView.h"
 #include "platform/Platform.h"
-#include "support/Containers.h"
 #include "support/Paths.h"
-#include "support/Text.h"
-#include "support/TimeConvert.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "actions/ActionListView.h"
-#include "support/Text.h"
+#include "base/Text.h"
 
 namespace {
 

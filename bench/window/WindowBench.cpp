@@ -16,8 +16,8 @@
 #include "../../res/resource.h"
 #include "actions/ActionListView.h"
 #include "app/OfflineMode.h"
+#include "base/Text.h"
 #include "dialogs/QuickFilterBar.h"
-#include "support/Text.h"
 #include "window/MainWindow.h"
 #include "window/MessageLoop.h"
 

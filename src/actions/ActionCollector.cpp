@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "actions/EventClassifier.h"
+#include "base/Containers.h"
+#include "base/StringOps.h"
 #include "sources/CrashDumps.h"
-#include "support/Containers.h"
 #include "support/FileFinder.h"
 #include "support/Paths.h"
-#include "support/StringOps.h"
 #include "support/Time.h"
 
 namespace korvane::actions {

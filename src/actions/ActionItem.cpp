@@ -1,7 +1,7 @@
 #include "actions/ActionItem.h"
 
+#include "base/StringOps.h"
 #include "support/Localisation.h"
-#include "support/StringOps.h"
 
 namespace korvane::actions {
 

@@ -5,14 +5,14 @@
 #include <limits>
 #include <utility>
 
+#include "base/StringOps.h"
+#include "base/Text.h"
+#include "base/TimeConvert.h"
 #include "listview/ExportText.h"
 #include "platform/Platform.h"
 #include "support/Localisation.h"
 #include "support/Paths.h"
-#include "support/StringOps.h"
-#include "support/Text.h"
 #include "support/Time.h"
-#include "support/TimeConvert.h"
 #include "support/VersionInfo.h"
 
 namespace korvane::actions {

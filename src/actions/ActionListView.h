@@ -12,10 +12,10 @@
 
 #include "actions/ActionItem.h"
 #include "actions/Collect.h"
+#include "base/Containers.h"
 #include "config/Settings.h"
 #include "listview/ReportListView.h"
 #include "platform/TimeService.h"
-#include "support/Containers.h"
 
 namespace korvane::actions {
 

@@ -1,7 +1,7 @@
 #include "actions/EventClassifier.h"
 
-#include "support/StringOps.h"
-#include "support/Text.h"
+#include "base/StringOps.h"
+#include "base/Text.h"
 
 namespace korvane::actions {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "actions/ActionListView.h"
-#include "support/StringOps.h"
+#include "base/StringOps.h"
 
 namespace korvane::actions {
 

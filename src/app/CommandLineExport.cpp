@@ -8,11 +8,11 @@
 #include "actions/ActionListView.h"
 #include "app/OfflineMode.h"
 #include "app/Program.h"
+#include "base/Text.h"
 #include "config/Configuration.h"
 #include "platform/image/HostPaths.h"
 #include "platform/image/UnreadableFiles.h"
 #include "support/Paths.h"
-#include "support/Text.h"
 
 #ifdef _WIN32
 #include <windows.h>

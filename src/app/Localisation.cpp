@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "app/Program.h"
+#include "base/Text.h"
 #include "support/Localisation.h"
 #include "support/Paths.h"
-#include "support/Text.h"
 #include "support/VersionInfo.h"
 
 namespace korvane::app {

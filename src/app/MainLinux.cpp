@@ -12,8 +12,8 @@
 
 #include "app/OfflineMode.h"
 #include "app/Program.h"
+#include "base/Text.h"
 #include "listview/AnsiCodePage.h"
-#include "support/Text.h"
 
 namespace {
 

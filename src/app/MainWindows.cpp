@@ -7,16 +7,16 @@
 
 #include <string>
 
-#include "resource.h"
 #include "app/KeySequence.h"
 #include "app/Localisation.h"
 #include "app/OfflineMode.h"
 #include "app/Program.h"
+#include "base/Text.h"
+#include "dialogs/CrashReportDialog.h"
 #include "platform/Platform.h"
 #include "platform/win32/Win32Platform.h"
 #include "platform/win32/Win32Text.h"
-#include "support/Text.h"
-#include "dialogs/CrashReportDialog.h"
+#include "resource.h"
 #include "ui/Menus.h"
 #include "window/MainWindow.h"
 #include "window/MessageLoop.h"

@@ -5,12 +5,12 @@
 #include <memory>
 #include <vector>
 
+#include "base/Text.h"
 #include "config/Configuration.h"
 #include "platform/image/HostPaths.h"
 #include "platform/image/ImagePlatform.h"
 #include "sources/RegistryLayer.h"
 #include "support/Paths.h"
-#include "support/Text.h"
 
 #ifdef _WIN32
 #include "platform/win32/Win32Files.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "actions/Collect.h"
-#include "support/Containers.h"
+#include "base/Containers.h"
 
 namespace korvane::app {
 

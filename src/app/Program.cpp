@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "app/Localisation.h"
-#include "support/Text.h"
+#include "base/Text.h"
 
 namespace korvane::app {
 

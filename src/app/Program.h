@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "support/Containers.h"
+#include "base/Containers.h"
 
 namespace korvane::actions {
 struct CollectionPlan;

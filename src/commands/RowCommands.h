@@ -14,10 +14,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/Containers.h"
 #include "config/Settings.h"
 #include "listview/ExportOutput.h"
 #include "listview/ReportListView.h"
-#include "support/Containers.h"
 
 namespace korvane::commands {
 

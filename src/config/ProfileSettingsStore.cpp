@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/Text.h"
 #include "support/ProfileFile.h"
-#include "support/Text.h"
 
 namespace korvane::config {
 namespace {

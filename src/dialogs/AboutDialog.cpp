@@ -7,9 +7,9 @@
 #include <span>
 #include <utility>
 
+#include "base/Text.h"
 #include "resource.h"
 #include "support/Localisation.h"
-#include "support/Text.h"
 #include "ui/ScrambledText.h"
 #include "ui/WindowHelpers.h"
 

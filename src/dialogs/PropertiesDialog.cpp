@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "base/Text.h"
 #include "resource.h"
-#include "support/Text.h"
 
 namespace korvane::dialogs {
 namespace {

@@ -9,10 +9,10 @@
 #include <span>
 #include <string_view>
 
+#include "base/Containers.h"
+#include "base/Types.h"
 #include "formats/common/ByteView.h"
 #include "platform/ClassicEventLog.h"
-#include "platform/Types.h"
-#include "support/Containers.h"
 
 namespace korvane {
 

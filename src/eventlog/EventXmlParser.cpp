@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "support/Text.h"
-#include "support/TimeConvert.h"
+#include "base/Text.h"
+#include "base/TimeConvert.h"
 
 namespace korvane {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/Types.h"
 #include "eventlog/XmlTokenizer.h"
-#include "platform/Types.h"
 
 namespace korvane {
 

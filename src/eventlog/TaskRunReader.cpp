@@ -1,7 +1,7 @@
 #include "eventlog/TaskRunReader.h"
 
+#include "base/StringOps.h"
 #include "platform/Platform.h"
-#include "support/StringOps.h"
 
 namespace korvane {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/Types.h"
+#include "base/Types.h"
 
 namespace korvane {
 

@@ -1,9 +1,9 @@
 #include "eventlog/WlanEventReader.h"
 
+#include "base/StringOps.h"
 #include "platform/Platform.h"
 #include "support/FileFinder.h"
 #include "support/Paths.h"
-#include "support/StringOps.h"
 
 namespace korvane {
 

@@ -1,6 +1,6 @@
 #include "eventlog/XmlTokenizer.h"
 
-#include "support/Text.h"
+#include "base/Text.h"
 
 namespace korvane {
 namespace {

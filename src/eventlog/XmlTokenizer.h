@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "support/Containers.h"
+#include "base/Containers.h"
 
 namespace korvane {
 

@@ -10,7 +10,7 @@
 #include <memory>
 #endif
 
-#include "support/Text.h"
+#include "base/Text.h"
 
 namespace korvane::listview {
 namespace {

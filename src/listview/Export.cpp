@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/JsonText.h"
+#include "base/Types.h"
 #include "listview/ExportText.h"
 #include "listview/ReportListView.h"
 #include "listview/RowWriter.h"
 #include "platform/Platform.h"
-#include "platform/Types.h"
-#include "support/JsonText.h"
 #include "support/Paths.h"
 
 namespace korvane::listview {

@@ -1,8 +1,8 @@
 #include "listview/ExportOutput.h"
 
+#include "base/Text.h"
 #include "listview/AnsiCodePage.h"
 #include "support/Paths.h"
-#include "support/Text.h"
 
 namespace korvane::listview {
 namespace {

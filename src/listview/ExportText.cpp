@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "support/Text.h"
+#include "base/Text.h"
 
 namespace korvane::listview {
 namespace {

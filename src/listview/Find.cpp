@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "support/StringOps.h"
-#include "support/Text.h"
+#include "base/StringOps.h"
+#include "base/Text.h"
 
 namespace korvane::listview {
 

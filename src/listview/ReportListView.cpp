@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <chrono>
 
+#include "base/StringOps.h"
+#include "base/Text.h"
 #include "listview/ExportText.h"
-#include "support/StringOps.h"
-#include "support/Text.h"
 
 namespace korvane::listview {
 

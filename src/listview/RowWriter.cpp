@@ -2,10 +2,10 @@
 
 #include <utility>
 
+#include "base/JsonText.h"
+#include "base/Text.h"
 #include "listview/AnsiCodePage.h"
 #include "listview/ExportText.h"
-#include "support/JsonText.h"
-#include "support/Text.h"
 
 namespace korvane::listview {
 namespace {

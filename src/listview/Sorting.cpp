@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <numeric>
 
+#include "base/StringOps.h"
+#include "base/Text.h"
 #include "listview/ReportListView.h"
-#include "support/StringOps.h"
-#include "support/Text.h"
 
 namespace korvane::listview {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Types.h"
+#include "base/Types.h"
 
 namespace korvane::platform {
 

@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/StringOps.h"
+#include "base/Text.h"
 #include "formats/dump/KernelDumpHeader.h"
 #include "platform/Platform.h"
 #include "sources/RegistryLayer.h"
 #include "support/MappedFile.h"
 #include "support/Paths.h"
-#include "support/StringOps.h"
-#include "support/Text.h"
 
 namespace korvane {
 

@@ -2,10 +2,10 @@
 
 #include <vector>
 
+#include "base/StringOps.h"
+#include "base/Text.h"
 #include "platform/Platform.h"
 #include "sources/RegistryLayer.h"
-#include "support/StringOps.h"
-#include "support/Text.h"
 
 namespace korvane {
 namespace {

@@ -1,7 +1,7 @@
 #include "sources/InstalledSoftware.h"
 
+#include "base/StringOps.h"
 #include "sources/RegistryLayer.h"
-#include "support/StringOps.h"
 
 namespace korvane {
 

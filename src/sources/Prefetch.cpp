@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "base/StringOps.h"
+#include "base/Text.h"
 #include "formats/prefetch/CompressedPrefetch.h"
 #include "formats/prefetch/PrefetchFile.h"
 #include "formats/xpress/XpressHuffman.h"
@@ -12,8 +14,6 @@
 #include "support/FileFinder.h"
 #include "support/MappedFile.h"
 #include "support/Paths.h"
-#include "support/StringOps.h"
-#include "support/Text.h"
 
 namespace korvane {
 namespace {

@@ -1,8 +1,8 @@
 #include "sources/RecentShortcuts.h"
 
+#include "base/StringOps.h"
 #include "platform/Platform.h"
 #include "support/FileFinder.h"
-#include "support/StringOps.h"
 
 namespace korvane {
 

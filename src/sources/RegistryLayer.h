@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/Types.h"
 #include "platform/Registry.h"
-#include "platform/Types.h"
 
 namespace korvane {
 

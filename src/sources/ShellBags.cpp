@@ -2,12 +2,12 @@
 
 #include <vector>
 
+#include "base/StringOps.h"
+#include "base/Text.h"
 #include "formats/idlist/PathFromIdList.h"
 #include "platform/Platform.h"
 #include "platform/ShellFolderLookup.h"
 #include "sources/RegistryLayer.h"
-#include "support/StringOps.h"
-#include "support/Text.h"
 
 namespace korvane {
 namespace {

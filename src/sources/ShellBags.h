@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/Types.h"
 #include "platform/SystemInfo.h"
-#include "platform/Types.h"
 
 namespace korvane {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/StringOps.h"
+#include "base/Text.h"
 #include "platform/Platform.h"
-#include "support/StringOps.h"
-#include "support/Text.h"
 
 namespace korvane {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/Containers.h"
 #include "platform/FileSystem.h"
-#include "support/Containers.h"
 
 namespace korvane {
 

@@ -1,8 +1,8 @@
 #include "support/Localisation.h"
 
+#include "base/StringOps.h"
+#include "base/Text.h"
 #include "support/ProfileFile.h"
-#include "support/StringOps.h"
-#include "support/Text.h"
 
 namespace korvane {
 

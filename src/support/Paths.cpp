@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "base/StringOps.h"
 #include "platform/Platform.h"
-#include "support/StringOps.h"
 
 namespace korvane {
 

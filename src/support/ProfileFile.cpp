@@ -6,7 +6,7 @@
 #include <iterator>
 #include <vector>
 
-#include "support/Text.h"
+#include "base/Text.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -1,7 +1,7 @@
 #include "support/Time.h"
 
+#include "base/TimeConvert.h"
 #include "platform/Platform.h"
-#include "support/TimeConvert.h"
 
 namespace korvane {
 

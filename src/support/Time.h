@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Types.h"
+#include "base/Types.h"
 
 namespace korvane {
 namespace platform {

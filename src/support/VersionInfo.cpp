@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/StringOps.h"
+#include "base/Text.h"
 #include "platform/Platform.h"
-#include "support/StringOps.h"
-#include "support/Text.h"
 
 namespace korvane {
 namespace {

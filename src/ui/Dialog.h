@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "support/Containers.h"
+#include "base/Containers.h"
 
 namespace korvane::ui {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "support/Containers.h"
+#include "base/Containers.h"
 
 namespace korvane::ui {
 

@@ -12,9 +12,9 @@
 #include <string>
 
 #include "actions/ActionListView.h"
+#include "base/Containers.h"
 #include "config/Configuration.h"
 #include "config/Settings.h"
-#include "support/Containers.h"
 #include "ui/Window.h"
 #include "window/Controls.h"
 #include "window/Win32ListControl.h"

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "Fakes.h"
+#include "base/Text.h"
+#include "base/TimeConvert.h"
 #include "platform/image/ImagePlatform.h"
 #include "support/Localisation.h"
-#include "support/Text.h"
-#include "support/TimeConvert.h"
 #include "testlib/HiveWriter.h"
 #include "testlib/TestFiles.h"
 

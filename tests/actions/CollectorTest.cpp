@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "Fakes.h"
+#include "base/Text.h"
 #include "platform/image/ImagePlatform.h"
 #include "platform/image/ImageRegistry.h"
 #include "platform/image/ImageRoot.h"
-#include "support/Text.h"
 #include "testlib/HiveWriter.h"
 #include "testlib/TestFiles.h"
 #include "testlib/writers/DumpWriter.h"

@@ -10,10 +10,10 @@
 
 #include "Fakes.h"
 #include "actions/ActionListView.h"
+#include "base/StringOps.h"
 #include "platform/image/ImagePlatform.h"
-#include "platform/image/ImageRoot.h"
 #include "platform/image/ImageRegistry.h"
-#include "support/StringOps.h"
+#include "platform/image/ImageRoot.h"
 #include "testlib/HiveWriter.h"
 #include "testlib/TestFiles.h"
 

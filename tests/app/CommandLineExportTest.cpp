@@ -11,10 +11,10 @@
 
 #include "app/OfflineMode.h"
 #include "app/Program.h"
+#include "base/Text.h"
+#include "formats/common/FileTimeText.h"
 #include "listview/AnsiCodePage.h"
 #include "platform/Platform.h"
-#include "formats/common/FileTimeText.h"
-#include "support/Text.h"
 #include "support/Time.h"
 #include "testlib/HiveWriter.h"
 #include "testlib/TestFiles.h"

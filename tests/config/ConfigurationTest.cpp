@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "base/Text.h"
 #include "config/ProfileSettingsStore.h"
-#include "support/Text.h"
 #include "testlib/TestFiles.h"
 
 namespace korvane::config {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "support/Text.h"
+#include "base/Text.h"
 #include "testlib/DisplayCheck.h"
 
 namespace korvane::dialogs::fixture {

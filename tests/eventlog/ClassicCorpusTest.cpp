@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "base/Text.h"
+#include "base/TimeConvert.h"
 #include "eventlog/ClassicEventLogReader.h"
 #include "platform/image/ImageEventLogs.h"
-#include "support/Text.h"
-#include "support/TimeConvert.h"
 #include "testlib/TestFiles.h"
 
 namespace korvane {

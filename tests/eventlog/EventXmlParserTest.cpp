@@ -4,8 +4,8 @@
 
 #include <vector>
 
+#include "base/TimeConvert.h"
 #include "eventlog/WlanEventReader.h"
-#include "support/TimeConvert.h"
 #include "testlib/CalendarTime.h"
 
 namespace korvane {

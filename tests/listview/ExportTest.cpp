@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "base/Text.h"
 #include "listview/AnsiCodePage.h"
 #include "listview/TestList.h"
-#include "support/Text.h"
 #include "testlib/TestFiles.h"
 
 namespace korvane::listview::testing {

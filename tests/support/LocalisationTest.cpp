@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
+#include "base/Text.h"
 #include "support/ProfileFile.h"
-#include "support/Text.h"
 #include "testlib/TestFiles.h"
 
 namespace korvane {

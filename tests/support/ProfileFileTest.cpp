@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "support/Text.h"
+#include "base/Text.h"
 #include "testlib/TestFiles.h"
 
 namespace korvane {

@@ -4,10 +4,10 @@
 
 #include <cstdlib>
 
+#include "base/TimeConvert.h"
+#include "base/TimeZone.h"
 #include "platform/Platform.h"
 #include "platform/image/ImageTime.h"
-#include "support/TimeConvert.h"
-#include "support/TimeZone.h"
 #include "testlib/CalendarTime.h"
 
 namespace korvane {

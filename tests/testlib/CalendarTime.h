@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "support/TimeConvert.h"
+#include "base/TimeConvert.h"
 
 namespace korvane::testing {
 

@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "resource.h"
 #include "DemoImage.h"
 #include "app/KeySequence.h"
 #include "app/OfflineMode.h"
-#include "support/StringOps.h"
-#include "testlib/TestFiles.h"
+#include "base/StringOps.h"
+#include "resource.h"
 #include "testlib/DisplayCheck.h"
+#include "testlib/TestFiles.h"
 #include "window/MainWindow.h"
 #include "window/MessageLoop.h"
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "Oracle.h"
+#include "base/Text.h"
 #include "formats/evt/EventLogRecord.h"
 #include "formats/evt/Reader.h"
-#include "support/Text.h"
 #include "testlib/TestFiles.h"
 #include "testlib/writers/EvtWriter.h"
 

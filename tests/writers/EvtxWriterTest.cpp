@@ -4,8 +4,8 @@
 #include <string>
 
 #include "Oracle.h"
+#include "base/Text.h"
 #include "formats/evtx/Reader.h"
-#include "support/Text.h"
 #include "testlib/TestFiles.h"
 #include "testlib/writers/EvtxWriter.h"
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "Oracle.h"
+#include "base/Text.h"
 #include "formats/lnk/LinkTarget.h"
 #include "formats/lnk/ShellLink.h"
-#include "support/Text.h"
 #include "testlib/TestFiles.h"
 #include "testlib/writers/LnkWriter.h"
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "Oracle.h"
+#include "base/Text.h"
 #include "formats/prefetch/CompressedPrefetch.h"
 #include "formats/prefetch/PrefetchFile.h"
-#include "support/Text.h"
 #include "testlib/TestFiles.h"
 #include "testlib/writers/PrefetchWriter.h"
 

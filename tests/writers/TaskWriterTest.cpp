@@ -3,10 +3,10 @@
 #include <string>
 
 #include "Oracle.h"
+#include "base/Text.h"
 #include "formats/regf/Hive.h"
 #include "formats/task/DynamicInfo.h"
 #include "formats/task/TaskDefinition.h"
-#include "support/Text.h"
 #include "testlib/TestFiles.h"
 #include "testlib/writers/TaskWriter.h"
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "Inspect.h"
+#include "base/Text.h"
 #include "formats/common/FileTimeText.h"
 #include "formats/dump/KernelDumpHeader.h"
 #include "formats/dump/Minidump.h"
-#include "support/Text.h"
 
 namespace korvane::inspect {
 namespace {

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "Inspect.h"
+#include "base/Text.h"
+#include "base/TimeConvert.h"
 #include "formats/common/FileTimeText.h"
 #include "formats/evt/EventLogRecord.h"
 #include "formats/evt/Reader.h"
-#include "support/Text.h"
-#include "support/TimeConvert.h"
 
 namespace korvane::inspect {
 namespace {

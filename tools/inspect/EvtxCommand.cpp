@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "Inspect.h"
+#include "base/Text.h"
 #include "formats/common/FileTimeText.h"
 #include "formats/evtx/ClassicRecord.h"
 #include "formats/evtx/Reader.h"
-#include "support/Text.h"
 
 namespace korvane::inspect {
 namespace {

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "Inspect.h"
+#include "base/Text.h"
 #include "formats/idlist/ItemIdList.h"
 #include "formats/idlist/PathFromIdList.h"
 #include "formats/idlist/ShellItem.h"
-#include "support/Text.h"
 
 namespace korvane::inspect {
 namespace {

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <fstream>
 
+#include "base/JsonText.h"
+#include "base/Text.h"
 #include "formats/common/FileTimeText.h"
 #include "formats/idlist/ShellItem.h"
-#include "support/JsonText.h"
-#include "support/Text.h"
 
 namespace korvane::inspect {
 

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "Inspect.h"
+#include "base/Text.h"
 #include "formats/common/FileTimeText.h"
 #include "formats/idlist/ItemIdList.h"
 #include "formats/idlist/PathFromIdList.h"
 #include "formats/idlist/ShellItem.h"
 #include "formats/lnk/LinkTarget.h"
 #include "formats/lnk/ShellLink.h"
-#include "support/Text.h"
 
 namespace korvane::inspect {
 namespace {

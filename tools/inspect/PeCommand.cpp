@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "Inspect.h"
+#include "base/Text.h"
 #include "formats/pe/PeHeaders.h"
 #include "formats/pe/VersionInfo.h"
-#include "support/Text.h"
 
 namespace korvane::inspect {
 namespace {

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "Inspect.h"
+#include "base/Text.h"
 #include "formats/common/FileTimeText.h"
 #include "formats/prefetch/CompressedPrefetch.h"
 #include "formats/prefetch/PrefetchFile.h"
-#include "support/Text.h"
 
 namespace korvane::inspect {
 namespace {

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "Inspect.h"
+#include "base/JsonText.h"
+#include "base/Text.h"
 #include "formats/common/FileTimeText.h"
 #include "formats/regf/Hive.h"
 #include "formats/regf/TransactionLog.h"
-#include "support/JsonText.h"
-#include "support/Text.h"
 
 namespace korvane::inspect {
 namespace {

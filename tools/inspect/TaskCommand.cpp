@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Inspect.h"
+#include "base/Text.h"
 #include "formats/task/TaskDefinition.h"
-#include "support/Text.h"
 
 namespace korvane::inspect {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "support/TimeConvert.h"
+#include "base/TimeConvert.h"
 
 namespace korvane::formats {
 

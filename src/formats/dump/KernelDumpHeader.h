@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "base/Types.h"
 #include "formats/common/ByteView.h"
-#include "platform/Types.h"
 
 namespace korvane::formats::dump {
 

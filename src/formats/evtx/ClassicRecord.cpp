@@ -1,7 +1,7 @@
 #include "formats/evtx/ClassicRecord.h"
 
+#include "base/TimeConvert.h"
 #include "formats/evt/EventLogRecord.h"
-#include "support/TimeConvert.h"
 
 namespace korvane::formats::evtx {
 

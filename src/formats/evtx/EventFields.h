@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "base/Types.h"
 #include "formats/evtx/Names.h"
 #include "formats/evtx/Values.h"
-#include "platform/Types.h"
 
 namespace korvane::formats::evtx {
 

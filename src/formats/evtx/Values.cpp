@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cstring>
 
-#include "support/Text.h"
-#include "support/TimeConvert.h"
+#include "base/Text.h"
+#include "base/TimeConvert.h"
 
 namespace korvane::formats::evtx {
 namespace {

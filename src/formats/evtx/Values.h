@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
+#include "base/Types.h"
 #include "formats/common/ByteView.h"
 #include "formats/evtx/TextBuffer.h"
 #include "formats/evtx/Tokens.h"
-#include "platform/Types.h"
 
 namespace korvane::formats::evtx {
 

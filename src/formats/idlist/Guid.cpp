@@ -1,6 +1,6 @@
 #include "formats/idlist/Guid.h"
 
-#include "support/Text.h"
+#include "base/Text.h"
 
 namespace korvane::formats::idlist {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "support/Text.h"
+#include "base/Text.h"
 
 namespace korvane::formats::idlist {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "base/Text.h"
 #include "formats/idlist/ExtensionBlock.h"
 #include "formats/idlist/PropertyStore.h"
-#include "support/Text.h"
 
 namespace korvane::formats::idlist {
 namespace {

@@ -1,6 +1,6 @@
 #include "formats/lnk/LinkParts.h"
 
-#include "support/Text.h"
+#include "base/Text.h"
 
 namespace korvane::formats::lnk {
 namespace detail {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Types.h"
 #include "formats/common/ByteView.h"
-#include "platform/Types.h"
 
 namespace korvane::formats::prefetch {
 

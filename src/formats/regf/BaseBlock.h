@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "base/Types.h"
 #include "formats/common/ByteView.h"
-#include "platform/Types.h"
 
 namespace korvane::formats::regf {
 

@@ -15,12 +15,12 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Types.h"
 #include "formats/common/ByteView.h"
 #include "formats/regf/BaseBlock.h"
 #include "formats/regf/Cells.h"
 #include "formats/regf/KeyNode.h"
 #include "formats/regf/KeyValue.h"
-#include "platform/Types.h"
 
 namespace korvane::formats::regf {
 

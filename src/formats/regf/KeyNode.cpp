@@ -1,6 +1,6 @@
 #include "formats/regf/KeyNode.h"
 
-#include "support/Text.h"
+#include "base/Text.h"
 
 namespace korvane::formats::regf {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/Types.h"
 #include "formats/common/ByteView.h"
 #include "formats/regf/Cells.h"
-#include "platform/Types.h"
 
 namespace korvane::formats::regf {
 

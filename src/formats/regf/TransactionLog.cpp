@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "base/Text.h"
 #include "formats/regf/BaseBlock.h"
 #include "formats/regf/Marvin32.h"
-#include "support/Text.h"
 
 namespace korvane::formats::regf {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "support/Text.h"
+#include "base/Text.h"
 
 namespace korvane::formats::task {
 namespace {

@@ -1,6 +1,6 @@
 #include "platform/image/HostPaths.h"
 
-#include "support/Text.h"
+#include "base/Text.h"
 
 namespace korvane::platform::image {
 

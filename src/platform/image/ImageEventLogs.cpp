@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Text.h"
+#include "base/Types.h"
 #include "formats/evt/Reader.h"
 #include "formats/evtx/ClassicRecord.h"
 #include "formats/evtx/FileHeader.h"
@@ -13,8 +15,6 @@
 #include "platform/image/HostPaths.h"
 #include "platform/image/ImageFileSystem.h"
 #include "platform/image/UnreadableFiles.h"
-#include "platform/Types.h"
-#include "support/Text.h"
 
 namespace korvane::platform::image {
 namespace {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "base/Text.h"
+#include "base/TimeConvert.h"
 #include "platform/image/HostPaths.h"
 #include "platform/image/UnreadableFiles.h"
 #include "platform/image/WildcardMatch.h"
-#include "support/Text.h"
-#include "support/TimeConvert.h"
 
 #ifndef _WIN32
 #include <fcntl.h>

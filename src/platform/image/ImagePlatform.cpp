@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "base/Text.h"
 #include "formats/pe/VersionInfo.h"
 #include "platform/RegistryValue.h"
 #include "platform/image/ImageDecompressor.h"
@@ -16,7 +17,6 @@
 #include "platform/image/ImageTaskScheduler.h"
 #include "platform/image/ImageTime.h"
 #include "platform/image/ImageVersionResources.h"
-#include "support/Text.h"
 
 namespace korvane::platform::image {
 namespace {

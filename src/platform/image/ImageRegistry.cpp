@@ -5,11 +5,11 @@
 #include <optional>
 #include <vector>
 
+#include "base/Text.h"
 #include "formats/regf/Hive.h"
 #include "formats/regf/TransactionLog.h"
 #include "platform/image/HostPaths.h"
 #include "platform/image/ImageFileSystem.h"
-#include "support/Text.h"
 
 namespace fs = std::filesystem;
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/Text.h"
 #include "platform/image/HostPaths.h"
-#include "support/Text.h"
 
 namespace fs = std::filesystem;
 

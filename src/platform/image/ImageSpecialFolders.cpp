@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "base/Text.h"
 #include "platform/RegistryValue.h"
-#include "support/Text.h"
 
 namespace korvane::platform::image {
 namespace {

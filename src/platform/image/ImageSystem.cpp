@@ -8,8 +8,8 @@
 #include "formats/xpress/XpressHuffman.h"
 #include "platform/image/ImageFileSystem.h"
 
+#include "base/Text.h"
 #include "platform/image/HostPaths.h"
-#include "support/Text.h"
 
 namespace korvane::platform::image {
 

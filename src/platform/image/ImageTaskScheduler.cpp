@@ -5,13 +5,13 @@
 #include <iterator>
 #include <vector>
 
+#include "base/Text.h"
+#include "base/TimeConvert.h"
 #include "formats/task/DynamicInfo.h"
 #include "formats/task/TaskDefinition.h"
 #include "platform/Platform.h"
 #include "platform/RegistryValue.h"
 #include "platform/image/HostPaths.h"
-#include "support/Text.h"
-#include "support/TimeConvert.h"
 
 namespace fs = std::filesystem;
 

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/Text.h"
+#include "base/TimeConvert.h"
 #include "formats/common/ByteView.h"
 #include "platform/RegistryValue.h"
-#include "support/Text.h"
-#include "support/TimeConvert.h"
 
 namespace korvane::platform::image {
 namespace {

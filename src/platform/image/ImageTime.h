@@ -7,9 +7,9 @@
 #include <memory>
 #include <optional>
 
+#include "base/TimeZone.h"
 #include "platform/Registry.h"
 #include "platform/TimeService.h"
-#include "support/TimeZone.h"
 
 namespace korvane::platform::image {
 

@@ -1,6 +1,6 @@
 #include "platform/image/WildcardMatch.h"
 
-#include "support/Text.h"
+#include "base/Text.h"
 
 namespace korvane::platform::image {
 

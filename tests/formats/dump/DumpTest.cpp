@@ -5,10 +5,10 @@
 #include <sstream>
 #include <string>
 
+#include "base/Text.h"
 #include "formats/common/FileTimeText.h"
 #include "formats/dump/KernelDumpHeader.h"
 #include "formats/dump/Minidump.h"
-#include "support/Text.h"
 #include "testlib/TestFiles.h"
 
 namespace korvane::formats::dump {

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "base/Text.h"
 #include "formats/evt/EventLogRecord.h"
 #include "formats/evt/EvtWriter.h"
 #include "formats/evt/Reader.h"
 #include "formats/evt/RecordBuffer.h"
-#include "support/Text.h"
 #include "testlib/TestFiles.h"
 
 namespace korvane::formats::evt {

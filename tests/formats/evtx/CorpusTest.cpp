@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "base/Text.h"
 #include "formats/evt/EventLogRecord.h"
 #include "formats/evt/Reader.h"
 #include "formats/evtx/Reader.h"
-#include "support/Text.h"
 #include "testlib/TestFiles.h"
 
 namespace korvane::formats::evtx {

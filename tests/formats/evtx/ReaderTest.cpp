@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "base/Text.h"
 #include "formats/evt/EventLogRecord.h"
 #include "formats/evtx/ClassicRecord.h"
-#include "formats/evtx/Reader.h"
 #include "formats/evtx/EvtxWriter.h"
-#include "support/Text.h"
+#include "formats/evtx/Reader.h"
 
 namespace korvane::formats::evtx {
 namespace {

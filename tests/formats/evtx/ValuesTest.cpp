@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Text.h"
 #include "formats/evtx/Values.h"
-#include "support/Text.h"
 
 namespace korvane::formats::evtx {
 namespace {

@@ -8,9 +8,9 @@
 #include <sstream>
 
 #include "PeFixture.h"
+#include "base/Text.h"
 #include "formats/pe/PeHeaders.h"
 #include "formats/pe/ResourceDirectory.h"
-#include "support/Text.h"
 #include "testlib/TestFiles.h"
 
 namespace korvane::formats::pe {

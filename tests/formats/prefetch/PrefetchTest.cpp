@@ -6,9 +6,9 @@
 #include <map>
 #include <sstream>
 
+#include "base/Text.h"
 #include "formats/prefetch/CompressedPrefetch.h"
 #include "formats/prefetch/PrefetchFile.h"
-#include "support/Text.h"
 #include "testlib/TestFiles.h"
 #include "testlib/XpressEncoder.h"
 

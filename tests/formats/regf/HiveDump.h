@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "base/Text.h"
 #include "formats/regf/Hive.h"
 #include "formats/regf/TransactionLog.h"
-#include "support/Text.h"
 #include "testlib/TestFiles.h"
 
 namespace korvane::formats::regf {

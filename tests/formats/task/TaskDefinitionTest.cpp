@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "base/Text.h"
 #include "formats/task/DynamicInfo.h"
 #include "formats/task/TaskDefinition.h"
-#include "support/Text.h"
 #include "testlib/TestFiles.h"
 
 namespace korvane::formats::task {

@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
+#include "base/Containers.h"
 #include "platform/image/ImagePlatform.h"
 #include "platform/image/WildcardMatch.h"
-#include "support/Containers.h"
 #include "support/FileFinder.h"
 #include "support/Paths.h"
 #include "testlib/TestFiles.h"

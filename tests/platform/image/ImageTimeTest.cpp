@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "base/TimeConvert.h"
 #include "formats/regf/HiveDump.h"
 #include "platform/image/ImageRegistry.h"
-#include "support/TimeConvert.h"
+#include "testlib/CalendarTime.h"
 #include "testlib/HiveWriter.h"
 #include "testlib/TestFiles.h"
-#include "testlib/CalendarTime.h"
 
 namespace korvane::platform::image {
 namespace {

@@ -3,15 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "base/Text.h"
+#include "base/Types.h"
 #include "formats/evt/EventLogRecord.h"
 #include "formats/evt/EvtWriter.h"
 #include "formats/evtx/EvtxWriter.h"
-#include "platform/Types.h"
 #include "formats/evtx/Reader.h"
 #include "platform/image/HostPaths.h"
 #include "platform/image/ImageEventLogs.h"
 #include "platform/image/UnreadableFiles.h"
-#include "support/Text.h"
 #include "testlib/TestFiles.h"
 
 namespace korvane::platform::image {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Types.h"
+#include "base/Types.h"
 #include "testlib/HiveWriter.h"
 #include "testlib/TestFiles.h"
 

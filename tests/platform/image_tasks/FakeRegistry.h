@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Text.h"
 #include "platform/Registry.h"
-#include "support/Text.h"
 
 namespace korvane::testing {
 

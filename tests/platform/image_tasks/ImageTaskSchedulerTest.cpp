@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/image_tasks/FakeRegistry.h"
+#include "base/Text.h"
+#include "base/TimeConvert.h"
 #include "platform/Platform.h"
 #include "platform/image/ImageRoot.h"
 #include "platform/image/ImageTaskScheduler.h"
-#include "support/Text.h"
-#include "support/TimeConvert.h"
-#include "testlib/TestFiles.h"
+#include "platform/image_tasks/FakeRegistry.h"
 #include "testlib/CalendarTime.h"
+#include "testlib/TestFiles.h"
 
 namespace korvane::platform::image {
 namespace {

@@ -5,12 +5,12 @@
 
 #include <windows.h>
 
+#include "base/Text.h"
+#include "base/TimeConvert.h"
 #include "platform/win32/Win32Text.h"
 #include "support/FileFinder.h"
 #include "support/Paths.h"
-#include "support/Text.h"
 #include "support/Time.h"
-#include "support/TimeConvert.h"
 #include "testlib/TestFiles.h"
 
 namespace korvane::platform::win32 {

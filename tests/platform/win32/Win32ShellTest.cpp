@@ -9,8 +9,8 @@
 
 #include <vector>
 
+#include "base/Text.h"
 #include "platform/win32/Win32Text.h"
-#include "support/Text.h"
 #include "testlib/TestFiles.h"
 #include "testlib/writers/LnkWriter.h"
 

@@ -10,15 +10,15 @@
 #include <optional>
 #include <sstream>
 
+#include "base/StringOps.h"
+#include "base/Text.h"
+#include "formats/common/FileTimeText.h"
+#include "formats/prefetch/CompressedPrefetch.h"
 #include "platform/Platform.h"
 #include "platform/image/ImageDecompressor.h"
 #include "platform/image/ImagePlatform.h"
-#include "formats/common/FileTimeText.h"
-#include "formats/prefetch/CompressedPrefetch.h"
 #include "sources/Prefetch.h"
 #include "support/Paths.h"
-#include "support/StringOps.h"
-#include "support/Text.h"
 #include "testlib/TestFiles.h"
 
 namespace fs = std::filesystem;

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "base/Text.h"
 #include "platform/Platform.h"
 #include "platform/image/ImagePlatform.h"
 #include "sources/DialogHistory.h"
 #include "sources/ShellBags.h"
 #include "testlib/HiveWriter.h"
 #include "testlib/TestFiles.h"
-#include "support/Text.h"
 
 namespace korvane {
 namespace {

@@ -4,14 +4,14 @@
 #include <cstring>
 #include <filesystem>
 
+#include "base/Text.h"
+#include "formats/idlist/IdListWriter.h"
 #include "platform/Platform.h"
 #include "platform/image/ImagePlatform.h"
 #include "sources/CrashDumps.h"
 #include "sources/DialogHistory.h"
 #include "sources/ShellBags.h"
-#include "formats/idlist/IdListWriter.h"
 #include "testlib/HiveWriter.h"
-#include "support/Text.h"
 #include "testlib/TestFiles.h"
 
 namespace korvane {

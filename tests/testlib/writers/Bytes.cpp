@@ -3,7 +3,7 @@
 #include <charconv>
 #include <stdexcept>
 
-#include "support/Text.h"
+#include "base/Text.h"
 
 namespace korvane::testing {
 

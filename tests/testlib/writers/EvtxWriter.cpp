@@ -3,7 +3,7 @@
 #include <map>
 #include <stdexcept>
 
-#include "support/TimeConvert.h"
+#include "base/TimeConvert.h"
 
 namespace korvane::testing {
 

@@ -1,7 +1,7 @@
 #include "testlib/writers/LnkWriter.h"
 
-#include "support/Text.h"
-#include "support/TimeConvert.h"
+#include "base/Text.h"
+#include "base/TimeConvert.h"
 
 namespace korvane::testing {
 namespace {

@@ -1,6 +1,6 @@
 #include "testlib/writers/TaskWriter.h"
 
-#include "support/Text.h"
+#include "base/Text.h"
 
 namespace korvane::testing {
 namespace {

@@ -1,8 +1,8 @@
-#include "support/JsonText.h"
+#include "base/JsonText.h"
 
 #include <gtest/gtest.h>
 
-#include "support/Text.h"
+#include "base/Text.h"
 
 namespace korvane {
 namespace {

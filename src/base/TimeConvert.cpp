@@ -1,4 +1,4 @@
-#include "support/TimeConvert.h"
+#include "base/TimeConvert.h"
 
 #include <cstdint>
 

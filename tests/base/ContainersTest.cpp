@@ -1,4 +1,4 @@
-#include "support/Containers.h"
+#include "base/Containers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "support/TimeZone.h"
+#include "base/TimeZone.h"
 
 #include <gtest/gtest.h>
 
-#include "support/TimeConvert.h"
+#include "base/TimeConvert.h"
 #include "testlib/CalendarTime.h"
 
 namespace korvane {

@@ -8,7 +8,7 @@
 #include <map>
 #include <optional>
 
-#include "platform/Types.h"
+#include "base/Types.h"
 
 namespace korvane {
 

@@ -1,6 +1,6 @@
-#include "support/TimeZone.h"
+#include "base/TimeZone.h"
 
-#include "support/TimeConvert.h"
+#include "base/TimeConvert.h"
 
 namespace korvane {
 namespace {

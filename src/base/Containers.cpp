@@ -1,6 +1,6 @@
-#include "support/Containers.h"
+#include "base/Containers.h"
 
-#include "support/Text.h"
+#include "base/Text.h"
 
 namespace korvane {
 

@@ -1,6 +1,6 @@
-#include "support/StringOps.h"
+#include "base/StringOps.h"
 
-#include "support/Text.h"
+#include "base/Text.h"
 
 namespace korvane {
 

@@ -1,4 +1,4 @@
-#include "support/JsonText.h"
+#include "base/JsonText.h"
 
 #include <type_traits>
 

@@ -1,5 +1,6 @@
 #pragma once
-// Plain values that cross the platform seam.
+// Plain values shared by the readers, the platform seam and the program: Windows times, error
+// codes and file attribute bits.
 
 #include <cstdint>
 #include <string>
