@@ -8,7 +8,7 @@
 
 #include "Inspect.h"
 #include "formats/common/FileTimeText.h"
-#include "formats/evtx/ClassicRecord.h"
+#include "formats/evtx/ClassicView.h"
 #include "formats/evtx/Reader.h"
 #include "support/Text.h"
 
