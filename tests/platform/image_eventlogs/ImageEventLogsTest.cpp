@@ -17,6 +17,7 @@
 #include "platform/image/UnreadableFiles.h"
 #include "support/Text.h"
 #include "testlib/TestFiles.h"
+#include "testlib/writers/EvtxWriter.h"
 
 namespace korvane::platform::image {
 namespace {
@@ -147,6 +148,53 @@ TEST(ImageEventLogs, XmlQueriesOverChannelsAndFiles) {
   EXPECT_EQ(error, 13u);
   EXPECT_FALSE(logs.query(u"Microsoft-Windows-WLAN-AutoConfig/Operational", 0x100, error));
   EXPECT_EQ(error, 87u);
+}
+
+// An event with named Data, as both interfaces hand it over: the XML view's values as its XML
+// reads back (blanks collapsed and trimmed, empty ones left out, unnamed ones not named), the
+// classic view's strings as they are.
+TEST(ImageEventLogs, NamedDataOfAnEvent) {
+  using korvane::testing::EvtxValue;
+  korvane::testing::EvtxEvent e;
+  e.provider = u"Microsoft-Windows-WLAN-AutoConfig";
+  e.eventId = 8001;
+  e.level = 2;
+  e.timeCreated = kCreated;
+  e.recordId = 41;
+  e.channel = u"Microsoft-Windows-WLAN-AutoConfig/Operational";
+  e.computer = u"PC";
+  e.eventData = {{u"InterfaceDescription", EvtxValue::string(u"  Intel(R)\tWi-Fi  6 ")},
+                 {u"SSID", EvtxValue::string(u"Home & <Work>")},
+                 {u"Reason", EvtxValue::string(u"   ")},
+                 {u"", EvtxValue::string(u"unnamed")},
+                 {u"Retries", EvtxValue::uint32(3)}};
+  TempFolder temp;
+  temp.write("Logs/Microsoft-Windows-WLAN-AutoConfig%4Operational.evtx", korvane::testing::writeEvtx({e}));
+
+  ImageXmlEventLog xml(temp.path() / "Logs", {});
+  std::uint32_t error = 0;
+  auto query = xml.query(u"Microsoft-Windows-WLAN-AutoConfig/Operational", 0x101, error);
+  ASSERT_TRUE(query);
+  EventXmlRecord event;
+  ASSERT_TRUE(query->next(event, 0));
+  EXPECT_EQ(event.eventId, 8001);
+  EXPECT_EQ(event.created, kCreated);
+  EXPECT_EQ(event.dataNames, (std::vector<std::u16string>{u"InterfaceDescription", u"SSID", u"Retries"}));
+  EXPECT_EQ(event.dataValues, (std::vector<std::u16string>{u"Intel(R) Wi-Fi 6", u"Home & <Work>", u"3"}));
+  EXPECT_FALSE(query->next(event, 0));
+
+  ImageClassicEventLog classic(temp.path() / "Logs", {});
+  auto log = classic.openBackup(u"C:\\Windows\\System32\\winevt\\Logs\\Microsoft-Windows-WLAN-AutoConfig%4Operational.evtx");
+  ASSERT_TRUE(log);
+  ClassicEventRecord record;
+  ASSERT_TRUE(log->next(record));
+  EXPECT_EQ(record.recordNumber, 41u);
+  EXPECT_EQ(record.eventId, 8001u);
+  EXPECT_EQ(record.eventType, 1);  // level 2: an error
+  EXPECT_EQ(record.timeGenerated, kCreated - kCreated % 10000000);  // whole seconds
+  EXPECT_EQ(record.sourceName, u"Microsoft-Windows-WLAN-AutoConfig");
+  EXPECT_EQ(record.strings,
+            (std::vector<std::u16string>{u"  Intel(R)\tWi-Fi  6 ", u"Home & <Work>", u"   ", u"unnamed", u"3"}));
 }
 
 TEST(ImageEventLogs, LogsOfAnInstallation) {
