@@ -1,5 +1,5 @@
 // Records per second of the EVTX reader over one file: the event XML of every record, and the
-// classic record of every record; heap in use after each pass, which must not depend on the
+// classic view of every record; heap in use after each pass, which must not depend on the
 // number of records.
 //
 // usage: bench_evtx FILE [PASSES]
@@ -20,7 +20,7 @@
 #include <unistd.h>
 #endif
 
-#include "formats/evtx/ClassicRecord.h"
+#include "formats/evtx/ClassicView.h"
 #include "formats/evtx/Reader.h"
 
 using namespace korvane::formats;
@@ -89,7 +89,6 @@ int main(int argc, char** argv) {
   Pass bestXml, bestClassic;
   std::u16string xml;
   evtx::EventFields fields;
-  std::vector<std::uint8_t> record;
   std::size_t heapXml = 0, heapClassic = 0;
   for (int i = 0; i < passes; ++i) {
     const Pass x = timed(file, [&](evtx::EvtxReader& r, std::uint64_t& units) {
@@ -101,8 +100,9 @@ int main(int argc, char** argv) {
     heapXml = std::max(heapXml, heapInUse());
     const Pass c = timed(file, [&](evtx::EvtxReader& r, std::uint64_t& units) {
       if (!r.readFields(fields)) return false;
-      record.clear();
-      units += evtx::appendClassicRecord(fields, r.record(), record);
+      // What the classic view hands over: the mapped fields and the strings as a list.
+      units += evtx::classicEventId(fields) != 0 ? 1 : 0;
+      for (const auto& text : fields.stringList(evtx::kMaxClassicStrings)) units += text.size();
       return true;
     });
     heapClassic = std::max(heapClassic, heapInUse());

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/evtx/ClassicRecord.h"
+#include "formats/evtx/ClassicView.h"
 #include "formats/evtx/Reader.h"
 
 using namespace korvane::formats;
@@ -19,13 +19,13 @@ void readAll(ByteView file) {
   evtx::EvtxReader reader(file, true);
   std::u16string xml;
   evtx::EventFields fields;
-  std::vector<std::uint8_t> record;
   while (reader.next()) {
     xml.clear();
     reader.renderXml(xml);
     if (reader.readFields(fields)) {
-      record.clear();
-      evtx::appendClassicRecord(fields, reader.record(), record);
+      (void)evtx::classicEventId(fields);
+      (void)evtx::classicEventType(fields);
+      (void)fields.stringList(evtx::kMaxClassicStrings);
     }
   }
 }

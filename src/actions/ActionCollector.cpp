@@ -96,9 +96,9 @@ void ActionCollector::collectBlueScreens() {
   }
 }
 
-void ActionCollector::onEventRecord(const EventRecordView& view) {
+void ActionCollector::onEventRecord(const platform::ClassicEventRecord& record) {
   ActionItem item;
-  if (classifyEvent(view, currentLogKind_, item)) addItem(item);
+  if (classifyEvent(record, currentLogKind_, item)) addItem(item);
 }
 
 void ActionCollector::onPrefetchFile(const platform::FindRecord&, const ReferencedFileRecord& executable,

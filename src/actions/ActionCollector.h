@@ -53,7 +53,7 @@ class ActionCollector final : public PrefetchSink,
  private:
   // One record of a classic log, with currentLogKind telling which log: the event classifier
   // decides whether it is listed and as what.
-  void onEventRecord(const EventRecordView& view) override;
+  void onEventRecord(const platform::ClassicEventRecord& record) override;
 
   // The archived copies of one log (those matching `archivePattern` in winevt\Logs, sorted by
   // name), then the live log.

@@ -44,7 +44,7 @@ std::u16string accountText(std::u16string_view domain, std::u16string_view user)
 
 }  // namespace
 
-bool classifyEvent(const EventRecordView& record, int logKind, ActionItem& item) {
+bool classifyEvent(const platform::ClassicEventRecord& record, int logKind, ActionItem& item) {
   if (record.sourceName.empty()) return false;
   const std::uint16_t id = static_cast<std::uint16_t>(record.eventId & 0xFFFF);
   const Rule* rule = nullptr;
@@ -62,9 +62,9 @@ bool classifyEvent(const EventRecordView& record, int logKind, ActionItem& item)
   item.time = record.timeGenerated;
   if (rule->texts == Texts::None) return true;
 
-  const StringList strings = record.insertionStrings();
-  const int count = strings.count();
-  auto string = [&](int n) { return n < count ? strings.getOrEmpty(n) : std::u16string_view(); };
+  const auto& strings = record.strings;
+  const int count = static_cast<int>(strings.size());
+  auto string = [&](int n) { return n < count ? std::u16string_view(strings[n]) : std::u16string_view(); };
   switch (rule->texts) {
     case Texts::Logon4648:
       item.setMoreInfo(accountText(string(2), string(5)));
@@ -77,7 +77,7 @@ bool classifyEvent(const EventRecordView& record, int logKind, ActionItem& item)
       std::u16string joined;
       for (int i = 0; i < count; ++i) {
         if (!joined.empty()) joined += u", ";
-        joined += strings.getOrEmpty(i);
+        joined += strings[i];
       }
       item.setMoreInfo(bounded(joined, 4095));
       break;

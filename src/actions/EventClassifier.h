@@ -4,12 +4,12 @@
 // System log, the event type.
 
 #include "actions/ActionItem.h"
-#include "eventlog/ClassicEventLogReader.h"
+#include "platform/ClassicEventLog.h"
 
 namespace korvane::actions {
 
 // Fills `item` and answers true when the record is one of the listed system events of the log
 // `logKind` (1 System, 2 Application, 3 Security).
-bool classifyEvent(const EventRecordView& record, int logKind, ActionItem& item);
+bool classifyEvent(const platform::ClassicEventRecord& record, int logKind, ActionItem& item);
 
 }  // namespace korvane::actions

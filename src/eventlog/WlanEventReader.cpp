@@ -7,7 +7,7 @@
 
 namespace korvane {
 
-bool WlanEventReader::onEvent(const EventXmlRecord& record) {
+bool WlanEventReader::onEvent(const platform::EventXmlRecord& record) {
   WlanEventRecord wlan;
   switch (record.eventId) {
     case 8001: wlan.kind = WlanEventRecord::Connected; break;
@@ -18,7 +18,7 @@ bool WlanEventReader::onEvent(const EventXmlRecord& record) {
   }
   wlan.eventId = record.eventId;
   wlan.created = record.created;
-  auto value = [&](std::u16string_view name) { return dataValue(record, name).value_or(u""); };
+  auto value = [&](std::u16string_view name) { return record.dataValue(name).value_or(u""); };
   wlan.ssid = bounded(value(u"SSID"), 127);
   wlan.authenticationAlgorithm = bounded(value(u"AuthenticationAlgorithm"), 63);
   wlan.cipherAlgorithm = bounded(value(u"CipherAlgorithm"), 63);
@@ -32,10 +32,10 @@ std::uint32_t WlanEventReader::queryLog(std::u16string_view path, std::uint32_t 
   std::uint32_t error = 0;
   auto query = platform::current().xmlEventLog->query(path, flags, error);
   if (!query) return error == 0 ? win_error::fileNotFound : error;
-  std::u16string xml;
-  while (query->next(xml, 5000)) {
-    if (xml.empty()) continue;  // an event that could not be rendered
-    if (!parseEvent(xml)) break;
+  platform::EventXmlRecord record;
+  while (query->next(record, 5000)) {
+    if ((record.created >> 32) == 0) continue;  // no creation time: not rendered, or no time in it
+    if (!onEvent(record)) break;
   }
   return 0;
 }

@@ -5,7 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "eventlog/EventXmlParser.h"
+#include "base/Types.h"
+#include "platform/XmlEventLog.h"
 
 namespace korvane {
 
@@ -20,8 +21,10 @@ struct WlanEventRecord {
   std::u16string interfaceDescription;     // at most 126
 };
 
-class WlanEventReader : public EventXmlParser {
+class WlanEventReader {
  public:
+  virtual ~WlanEventReader() = default;
+
   static constexpr std::u16string_view kChannel = u"Microsoft-Windows-WLAN-AutoConfig/Operational";
   static constexpr std::u16string_view kArchivePattern = u"Archive-Microsoft-Windows-WLAN-AutoConfig%4Operational*.evtx";
 
@@ -32,7 +35,9 @@ class WlanEventReader : public EventXmlParser {
 
  protected:
   virtual bool onWlanEvent(const WlanEventRecord& record) { return true; }
-  bool onEvent(const EventXmlRecord& record) override;
+  // One event of a log, turned into a WlanEventRecord when it is one of the four kinds; false to
+  // stop reading the log.
+  bool onEvent(const platform::EventXmlRecord& record);
 };
 
 }  // namespace korvane

@@ -1,21 +1,35 @@
 #pragma once
-// The classic event log interface: records handed over in the EVENTLOGRECORD layout.
+// The classic event log interface: each record handed over as the classic view's fields. The
+// live side decodes the EVENTLOGRECORD buffers ReadEventLogW fills, the offline side fills the
+// record straight from the EVTX and .Evt readers; either way the decoding is src/formats's.
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "formats/common/ByteView.h"
+#include "base/Types.h"
 
 namespace korvane::platform {
+
+// What the program uses of one classic record (EVENTLOGRECORD).
+struct ClassicEventRecord {
+  std::uint32_t recordNumber = 0;
+  std::uint32_t eventId = 0;  // with severity, customer and facility bits above the low 16
+  std::uint16_t eventType = 0;
+  FileTime timeGenerated = 0;  // in whole seconds, as the classic view keeps it
+  std::u16string sourceName;
+  std::vector<std::u16string> strings;  // the insertion strings
+};
 
 // An open log (OpenEventLogW / OpenBackupEventLogW); CloseEventLog when destroyed.
 class ClassicLog {
  public:
   virtual ~ClassicLog() = default;
-  // ReadEventLogW(EVENTLOG_SEQUENTIAL_READ | EVENTLOG_FORWARDS_READ): as many whole records as fit
-  // into `buffer`, oldest first, continuing where the last call stopped. False with `error` 122 and
-  // `bytesNeeded` when the next record does not fit, 38 at the end of the log.
-  virtual bool read(std::uint8_t* buffer, std::uint32_t size, std::uint32_t& bytesRead,
-                    std::uint32_t& bytesNeeded, std::uint32_t& error) = 0;
+  // The next record, oldest first; false at the end of the log (or when it cannot be read on).
+  virtual bool next(ClassicEventRecord& record) = 0;
 };
 
 class ClassicEventLog {
@@ -26,5 +40,10 @@ class ClassicEventLog {
   // OpenBackupEventLogW on a saved log file (.evtx, or .evt on older systems); null on failure.
   virtual std::unique_ptr<ClassicLog> openBackup(std::u16string_view path) = 0;
 };
+
+// Fills `record` from the EVENTLOGRECORD at the start of `bytes` (a .Evt file's record, or one of
+// ReadEventLogW's buffer); false, `record` untouched, when the bytes do not start with a whole
+// record.
+bool readClassicRecord(formats::ByteView bytes, ClassicEventRecord& record);
 
 }  // namespace korvane::platform

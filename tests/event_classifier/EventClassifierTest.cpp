@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "support/Time.h"
@@ -10,31 +9,15 @@
 namespace korvane::actions {
 namespace {
 
-// An EVENTLOGRECORD as the classic interface hands it over.
-std::vector<std::uint8_t> record(std::u16string source, std::uint32_t eventId, std::uint16_t eventType,
-                                 std::vector<std::u16string> strings) {
-  std::vector<std::uint8_t> r(56, 0);
-  auto put16 = [&](std::size_t o, std::uint16_t v) { std::memcpy(&r[o], &v, 2); };
-  auto put32 = [&](std::size_t o, std::uint32_t v) { std::memcpy(&r[o], &v, 4); };
-  auto append = [&](const std::u16string& text) {
-    for (char16_t c : text + u'\0') {
-      r.push_back(static_cast<std::uint8_t>(c));
-      r.push_back(static_cast<std::uint8_t>(c >> 8));
-    }
-  };
-  append(source);
-  append(u"HOST");
-  const auto stringOffset = static_cast<std::uint32_t>(r.size());
-  for (const auto& s : strings) append(s);
-  r.resize(r.size() + 4, 0);
-  put32(0, static_cast<std::uint32_t>(r.size()));
-  put32(4, 0x654C664C);  // "LfLe", as in every record Windows hands over
-  put32(12, 86400);
-  put32(20, eventId);
-  put16(24, eventType);
-  put16(26, static_cast<std::uint16_t>(strings.size()));
-  put32(36, stringOffset);
-  put32(r.size() - 4, static_cast<std::uint32_t>(r.size()));
+// A record as the classic interface hands it over.
+platform::ClassicEventRecord record(std::u16string source, std::uint32_t eventId, std::uint16_t eventType,
+                                   std::vector<std::u16string> strings) {
+  platform::ClassicEventRecord r;
+  r.sourceName = std::move(source);
+  r.eventId = eventId;
+  r.eventType = eventType;
+  r.timeGenerated = unixTimeToFileTime(86400);
+  r.strings = std::move(strings);
   return r;
 }
 
@@ -44,12 +27,9 @@ struct Outcome {
   std::u16string path, moreInfo;
 };
 
-Outcome classify(const std::vector<std::uint8_t>& bytes, int logKind) {
-  EventRecordView view;
-  std::u16string source;
-  EXPECT_TRUE(viewEventRecord(bytes, view, source));
+Outcome classify(const platform::ClassicEventRecord& record, int logKind) {
   ActionItem item;
-  const bool listed = classifyEvent(view, logKind, item);
+  const bool listed = classifyEvent(record, logKind, item);
   if (listed) EXPECT_EQ(item.time, unixTimeToFileTime(86400));
   return {listed, item.type, item.path, item.moreInfo};
 }
@@ -66,7 +46,7 @@ std::vector<std::u16string> numbered(int n) {
 TEST(EventClassifier, RuleTable) {
   struct Case {
     const char* what;
-    std::vector<std::uint8_t> bytes;
+    platform::ClassicEventRecord record;
     int log;
     Outcome expected;
   };
@@ -103,7 +83,7 @@ TEST(EventClassifier, RuleTable) {
       {"no source", record(u"", 6005, 4, {}), 1, {false, ActionType::None, u"", u""}},
   };
   for (const auto& c : cases) {
-    const Outcome got = classify(c.bytes, c.log);
+    const Outcome got = classify(c.record, c.log);
     EXPECT_EQ(got.listed, c.expected.listed) << c.what;
     if (!c.expected.listed) continue;
     EXPECT_EQ(got.type, c.expected.type) << c.what;

@@ -38,13 +38,12 @@ class LineRecorder : public ClassicEventLogReader {
   std::vector<std::string> lines;
 
  protected:
-  void onEventRecord(const EventRecordView& view) override {
-    const FileTime seconds = (view.timeGenerated - kFileTimeOf1970) / kTicksPerSecond;
-    std::string line = std::to_string(view.recordNumber) + "\t" + std::to_string(view.eventId) + "\t" +
-                       std::to_string(view.eventType) + "\t" + std::to_string(seconds) + "\t" +
-                       escaped(view.sourceName);
-    const StringList strings = view.insertionStrings();
-    for (int i = 0; i < strings.count(); ++i) line += "\t" + escaped(strings.getOrEmpty(i));
+  void onEventRecord(const platform::ClassicEventRecord& record) override {
+    const FileTime seconds = (record.timeGenerated - kFileTimeOf1970) / kTicksPerSecond;
+    std::string line = std::to_string(record.recordNumber) + "\t" + std::to_string(record.eventId) + "\t" +
+                       std::to_string(record.eventType) + "\t" + std::to_string(seconds) + "\t" +
+                       escaped(record.sourceName);
+    for (const auto& text : record.strings) line += "\t" + escaped(text);
     lines.push_back(std::move(line));
   }
 };

@@ -8,6 +8,7 @@
 #include "eventlog/TaskRunReader.h"
 #include "eventlog/WlanEventReader.h"
 #include "platform/Platform.h"
+#include "platform/win32/ClassicLogBatches.h"
 #include "platform/image/ImagePlatform.h"
 #include "support/Time.h"
 #include "testlib/TestFiles.h"
@@ -37,12 +38,14 @@ std::vector<std::uint8_t> classicRecord(std::uint32_t total, std::uint32_t time,
 }
 
 // A log that hands over records as ReadEventLogW does, refusing a record that does not fit.
-class FakeLog final : public platform::ClassicLog {
+class FakeLog final : public platform::win32::ClassicLogBatches {
  public:
   explicit FakeLog(std::deque<std::vector<std::uint8_t>> records) : records_(std::move(records)) {}
   std::vector<std::uint32_t> sizesAsked;
-  bool read(std::uint8_t* buffer, std::uint32_t size, std::uint32_t& bytesRead, std::uint32_t& bytesNeeded,
-            std::uint32_t& error) override {
+
+ protected:
+  bool readBatch(std::uint8_t* buffer, std::uint32_t size, std::uint32_t& bytesRead, std::uint32_t& bytesNeeded,
+                 std::uint32_t& error) override {
     sizesAsked.push_back(size);
     bytesRead = 0;
     if (records_.empty()) {
@@ -72,16 +75,14 @@ class Recorder : public ClassicEventLogReader {
   std::vector<std::vector<std::u16string>> strings;
 
  protected:
-  void onEventRecord(const EventRecordView& view) override {
-    seen.emplace_back(std::u16string(view.sourceName), view.timeGenerated);
-    strings.emplace_back();
-    const auto list = view.insertionStrings();
-    for (int i = 0; i < list.count(); ++i) strings.back().emplace_back(list.getOrEmpty(i));
-    EXPECT_EQ(view.eventId & 0xFFFF, 6005u);
+  void onEventRecord(const platform::ClassicEventRecord& record) override {
+    seen.emplace_back(record.sourceName, record.timeGenerated);
+    strings.push_back(record.strings);
+    EXPECT_EQ(record.eventId & 0xFFFF, 6005u);
   }
 };
 
-TEST(ClassicEventLogReader, GrowsItsBufferForALargeRecordAndKeepsIt) {
+TEST(ClassicLogBatches, GrowsTheBufferForALargeRecordAndKeepsIt) {
   Recorder reader;
   FakeLog log({classicRecord(200, 0, u"EventLog", {u"a", u""}), classicRecord(70000, 86400, u"Big", {}),
                classicRecord(100, 60, u"After", {u"x"})});
@@ -92,16 +93,19 @@ TEST(ClassicEventLogReader, GrowsItsBufferForALargeRecordAndKeepsIt) {
   EXPECT_EQ(reader.seen[1].first, u"Big");
   EXPECT_EQ(reader.seen[1].second, unixTimeToFileTime(86400));
   EXPECT_EQ(reader.strings[0], (std::vector<std::u16string>{u"a", u""}));
-  EXPECT_EQ(reader.bufferSize(), 90000u);
+  EXPECT_EQ(log.bufferSize(), 90000u);
   EXPECT_EQ(log.sizesAsked[0], 65536u);
   EXPECT_EQ(log.sizesAsked.back(), 90000u);
 
+  platform::ClassicEventRecord record;
+  EXPECT_FALSE(log.next(record));  // the end stays the end, without asking again
+  EXPECT_EQ(log.sizesAsked.size(), 4u);
   FakeLog empty({});
   reader.readAll(empty);  // a log with no records: nothing is delivered
   EXPECT_EQ(reader.seen.size(), 3u);
 }
 
-TEST(ClassicEventLogReader, DamagedLengthsEndTheBatchInsteadOfOverrunning) {
+TEST(ClassicLogBatches, DamagedLengthsEndTheBatchInsteadOfOverrunning) {
   Recorder reader;
   auto shortRecord = classicRecord(100, 0, u"EventLog", {});
   shortRecord[0] = 20;  // below the fixed part
@@ -109,13 +113,15 @@ TEST(ClassicEventLogReader, DamagedLengthsEndTheBatchInsteadOfOverrunning) {
   reader.readAll(log);
   EXPECT_EQ(reader.seen.size(), 1u);
   // Strings past the record's end are not read: the count says 5, the record holds 1.
-  EventRecordView view;
-  std::u16string source;
-  const auto bytes = classicRecord(100, 0, u"S", {u"only"});
-  ASSERT_TRUE(viewEventRecord(bytes, view, source));
-  view.numStrings = 5;
-  EXPECT_LE(view.insertionStrings().count(), 5);
-  EXPECT_EQ(view.insertionStrings().getOrEmpty(0), u"only");
+  auto bytes = classicRecord(100, 0, u"S", {u"only"});
+  bytes[26] = 5;
+  platform::ClassicEventRecord record;
+  ASSERT_TRUE(platform::readClassicRecord(formats::ByteView(bytes.data(), bytes.size()), record));
+  EXPECT_LE(record.strings.size(), 5u);
+  EXPECT_EQ(record.strings.at(0), u"only");
+  bytes[4] = 0;  // no signature: not a record, and the record is left as it was
+  EXPECT_FALSE(platform::readClassicRecord(formats::ByteView(bytes.data(), bytes.size()), record));
+  EXPECT_EQ(record.sourceName, u"S");
 }
 
 class FakeXmlLog final : public platform::XmlEventLog {
@@ -148,6 +154,80 @@ TEST(WlanEventReader, ArchivesByNameThenTheLiveChannel) {
   EXPECT_EQ(xml->queries[0].second, 0x102u);
   EXPECT_NE(xml->queries[1].first.find(u"2020"), std::u16string::npos);
   EXPECT_EQ(xml->queries[2], std::make_pair(std::u16string(WlanEventReader::kChannel), 0x101u));
+}
+
+// A query that hands over the events a test states.
+class StatedQuery final : public platform::XmlEventQuery {
+ public:
+  explicit StatedQuery(std::deque<platform::EventXmlRecord> events) : events_(std::move(events)) {}
+  bool next(platform::EventXmlRecord& record, std::uint32_t) override {
+    if (events_.empty()) return false;
+    record = events_.front();
+    events_.pop_front();
+    return true;
+  }
+
+ private:
+  std::deque<platform::EventXmlRecord> events_;
+};
+
+class StatedXmlLog final : public platform::XmlEventLog {
+ public:
+  std::deque<platform::EventXmlRecord> events;
+  std::unique_ptr<platform::XmlEventQuery> query(std::u16string_view, std::uint32_t, std::uint32_t& error) override {
+    error = 0;
+    return std::make_unique<StatedQuery>(events);
+  }
+};
+
+class WlanRecorder : public WlanEventReader {
+ public:
+  std::vector<WlanEventRecord> records;
+
+ protected:
+  bool onWlanEvent(const WlanEventRecord& record) override {
+    records.push_back(record);
+    return true;
+  }
+};
+
+TEST(WlanEventReader, KindsAndTheAdapterFallback) {
+  const FileTime created = unixTimeToFileTime(1614853230);
+  auto event = [&](int id, std::vector<std::pair<std::u16string, std::u16string>> data, FileTime time) {
+    platform::EventXmlRecord record;
+    record.eventId = id;
+    record.created = time;
+    for (auto& [name, value] : data) {
+      record.dataNames.push_back(name);
+      record.dataValues.push_back(value);
+    }
+    return record;
+  };
+  auto xml = std::make_shared<StatedXmlLog>();
+  xml->events = {
+      event(8001, {{u"SSID", u"Office"}, {u"Adapter", u"Intel AX201"}, {u"AuthenticationAlgorithm", u"WPA2-Personal"}},
+            created),
+      event(8003, {{u"SSID", u"Office"}, {u"InterfaceDescription", u"NIC"}}, created),
+      event(8000, {{u"SSID", u"ignored"}}, created),
+      event(8001, {{u"SSID", u"no creation time"}}, 0),
+      event(8002, {}, created),
+      event(11001, {{u"SSID", std::u16string(200, u'x')}}, created),
+  };
+  platform::Platform services;
+  services.xmlEventLog = xml;
+  platform::ScopedPlatform scope(std::move(services));
+  WlanRecorder reader;
+  EXPECT_EQ(reader.queryLog(WlanEventReader::kChannel, 0x101), 0u);
+  ASSERT_EQ(reader.records.size(), 4u);
+  EXPECT_EQ(reader.records[0].kind, WlanEventRecord::Connected);
+  EXPECT_EQ(reader.records[0].created, created);
+  EXPECT_EQ(reader.records[0].interfaceDescription, u"Intel AX201");
+  EXPECT_EQ(reader.records[0].authenticationAlgorithm, u"WPA2-Personal");
+  EXPECT_EQ(reader.records[1].kind, WlanEventRecord::Disconnected);
+  EXPECT_EQ(reader.records[1].interfaceDescription, u"NIC");
+  EXPECT_EQ(reader.records[2].kind, WlanEventRecord::ConnectFailed);
+  EXPECT_EQ(reader.records[3].kind, WlanEventRecord::Other11001);
+  EXPECT_EQ(reader.records[3].ssid.size(), 126u);
 }
 
 class FakeScheduler final : public platform::TaskScheduler {

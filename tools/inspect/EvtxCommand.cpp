@@ -9,7 +9,7 @@
 #include "Inspect.h"
 #include "base/Text.h"
 #include "formats/common/FileTimeText.h"
-#include "formats/evtx/ClassicRecord.h"
+#include "formats/evtx/ClassicView.h"
 #include "formats/evtx/Reader.h"
 
 namespace korvane::inspect {

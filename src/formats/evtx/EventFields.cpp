@@ -14,17 +14,20 @@ void EventFields::clear() {
   task = 0;
   keywords = 0;
   created = 0;
+  createdText.clear();
   recordId = 0;
   userSid.clear();
   strings.clear();
   stringCount = 0;
   data.clear();
+  dataNames.clear();
+  dataValues.clear();
 }
 
-std::vector<std::u16string> EventFields::stringList() const {
+std::vector<std::u16string> EventFields::stringList(std::uint32_t limit) const {
   std::vector<std::u16string> list;
   std::size_t start = 0;
-  for (std::uint32_t i = 0; i < stringCount; ++i) {
+  for (std::uint32_t i = 0; i < stringCount && i < limit; ++i) {
     const std::size_t end = strings.find(u'\0', start);
     if (end == std::u16string::npos) break;
     list.push_back(strings.substr(start, end - start));
@@ -39,6 +42,7 @@ void FieldsCollector::begin() {
   section_ = Section::none;
   inAttribute_ = false;
   capture_ = Capture::none;
+  named_ = false;
 }
 
 void FieldsCollector::startElement(NameRef name) {
@@ -56,6 +60,7 @@ void FieldsCollector::startElement(NameRef name) {
       capture_ = Capture::string;
       captureDepth_ = depth_;
       captureStart_ = f_.strings.size();
+      named_ = false;
     } else if (name.id == NameId::binary) {
       capture_ = Capture::binary;
       captureDepth_ = depth_;
@@ -76,7 +81,10 @@ void FieldsCollector::startElement(NameRef name) {
 
 void FieldsCollector::endElement(NameRef) {
   if (capture_ != Capture::none && depth_ == captureDepth_) {
-    if (capture_ == Capture::string && (section_ != Section::userData || leafHasValue_)) commitString();
+    if (capture_ == Capture::string && (section_ != Section::userData || leafHasValue_)) {
+      if (named_) f_.dataValues.push_back(f_.strings.substr(captureStart_));
+      commitString();
+    }
     capture_ = Capture::none;
   }
   if (depth_ == 2) section_ = Section::none;
@@ -90,6 +98,14 @@ void FieldsCollector::commitString() {
 
 void FieldsCollector::value(const Value& v) {
   if (inAttribute_) {
+    if (section_ == Section::eventData && capture_ == Capture::string && depth_ == captureDepth_ &&
+        attribute_ == NameId::name) {
+      // The Data element's Name: its value follows once the element ends.
+      if (!named_) f_.dataNames.emplace_back();
+      named_ = true;
+      appendValueText(f_.dataNames.back(), v, Escape::none);
+      return;
+    }
     if (section_ != Section::system || depth_ != 3) return;
     switch (element()) {
       case NameId::provider:
@@ -105,6 +121,7 @@ void FieldsCollector::value(const Value& v) {
       case NameId::timeCreated:
         if (attribute_ == NameId::systemTime) {
           if (const auto t = valueAsFileTime(v)) f_.created = *t;
+          else if (v.type == value_type::string) appendValueText(f_.createdText, v, Escape::none);
         }
         break;
       case NameId::security:

@@ -1,7 +1,8 @@
 #pragma once
-// The fields of an event that the classic record view and the inspection tool need: the System
+// The fields of an event that the classic and XML views and the inspection tool need: the System
 // values, and the insertion strings (the EventData Data values, or the leaf values of UserData,
-// in document order, each as the text Windows shows) with the EventData Binary bytes.
+// in document order, each as the text Windows shows) with the EventData Binary bytes, and the
+// EventData Data values that carry a Name attribute with their names.
 
 #include <cstdint>
 #include <optional>
@@ -28,16 +29,22 @@ struct EventFields {
   std::uint8_t opcode = 0;
   std::uint64_t keywords = 0;
   FileTime created = 0;
+  std::u16string createdText;  // TimeCreated SystemTime when it is text (forwarded events), not a time
   std::uint64_t recordId = 0;
   std::vector<std::uint8_t> userSid;  // Security UserID, as SID bytes
   std::u16string strings;             // each string followed by a NUL
   std::uint32_t stringCount = 0;
   std::vector<std::uint8_t> data;     // EventData Binary
+  // One entry per EventData Data element with a Name attribute, in document order: the name and
+  // the element's value (also among `strings`).
+  std::vector<std::u16string> dataNames;
+  std::vector<std::u16string> dataValues;
 
   void clear();
   // The classic source name: EventSourceName when present, else the provider's name.
   const std::u16string& sourceName() const { return eventSourceName.empty() ? provider : eventSourceName; }
-  std::vector<std::u16string> stringList() const;
+  // The insertion strings, at most `limit` of them.
+  std::vector<std::u16string> stringList(std::uint32_t limit = 0xFFFFFFFF) const;
 };
 
 // An expansion sink (Expansion.h) that fills EventFields. Call begin() before each record.
@@ -81,6 +88,7 @@ class FieldsCollector {
   int captureDepth_ = 0;
   std::size_t captureStart_ = 0;
   bool leafHasValue_ = false;
+  bool named_ = false;  // the Data element being captured has a Name attribute
 };
 
 }  // namespace korvane::formats::evtx

@@ -1,15 +1,16 @@
 #include "platform/image/ImageEventLogs.h"
 
 #include <algorithm>
-#include <cstring>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "base/Text.h"
+#include "base/TimeConvert.h"
 #include "base/Types.h"
+#include "formats/eventxml/EventXmlParser.h"
 #include "formats/evt/Reader.h"
-#include "formats/evtx/ClassicRecord.h"
+#include "formats/evtx/ClassicView.h"
 #include "formats/evtx/FileHeader.h"
 #include "formats/evtx/Reader.h"
 #include "platform/image/HostPaths.h"
@@ -95,23 +96,21 @@ class EvtxChunks {
   std::optional<formats::evtx::EvtxReader> reader_;
 };
 
-// Classic records, one at a time, from either kind of file.
-class RecordSource {
+// The classic view of an EVTX log: each event's fields mapped as Windows maps them.
+class EvtxClassicLog final : public ClassicLog {
  public:
-  virtual ~RecordSource() = default;
-  // The next record's bytes in the EVENTLOGRECORD layout; false at the end.
-  virtual bool next(std::vector<std::uint8_t>& record) = 0;
-};
-
-class EvtxRecords final : public RecordSource {
- public:
-  explicit EvtxRecords(EvtxChunks chunks) : chunks_(std::move(chunks)) {}
-  bool next(std::vector<std::uint8_t>& record) override {
+  explicit EvtxClassicLog(EvtxChunks chunks) : chunks_(std::move(chunks)) {}
+  bool next(ClassicEventRecord& record) override {
+    namespace evtx = formats::evtx;
     while (chunks_.next()) {
       auto& reader = chunks_.reader();
       if (!reader.readFields(fields_)) continue;  // a damaged record is not an event
-      record.clear();
-      formats::evtx::appendClassicRecord(fields_, reader.record(), record);
+      record.recordNumber = static_cast<std::uint32_t>(reader.record().id);
+      record.eventId = evtx::classicEventId(fields_);
+      record.eventType = evtx::classicEventType(fields_);
+      record.timeGenerated = kFileTimeOf1970 + FileTime{evtx::unixSeconds(fields_.created)} * kTicksPerSecond;
+      record.sourceName = fields_.sourceName();
+      record.strings = fields_.stringList(evtx::kMaxClassicStrings);
       return true;
     }
     return false;
@@ -127,14 +126,14 @@ class EvtxRecords final : public RecordSource {
 // real ones far below this limit.
 constexpr std::uint64_t kEvtFileLimit = 1024u << 20;
 
-class EvtRecords final : public RecordSource {
+// An .Evt log: its records are EVENTLOGRECORDs already.
+class EvtClassicLog final : public ClassicLog {
  public:
-  explicit EvtRecords(std::vector<std::uint8_t> file) : file_(std::move(file)), reader_(ByteView(file_.data(), file_.size())) {}
-  bool next(std::vector<std::uint8_t>& record) override {
-    if (!reader_.next()) return false;
-    const ByteView bytes = reader_.record();
-    record.assign(bytes.data(), bytes.data() + bytes.size());
-    return true;
+  explicit EvtClassicLog(std::vector<std::uint8_t> file) : file_(std::move(file)), reader_(ByteView(file_.data(), file_.size())) {}
+  bool next(ClassicEventRecord& record) override {
+    while (reader_.next())
+      if (readClassicRecord(reader_.record(), record)) return true;
+    return false;
   }
 
  private:
@@ -142,55 +141,47 @@ class EvtRecords final : public RecordSource {
   formats::evt::EvtReader reader_;
 };
 
-// ReadEventLogW over a record source: whole records only, oldest first.
-class FileClassicLog final : public ClassicLog {
- public:
-  explicit FileClassicLog(std::unique_ptr<RecordSource> records) : records_(std::move(records)) {}
-
-  bool read(std::uint8_t* buffer, std::uint32_t size, std::uint32_t& bytesRead, std::uint32_t& bytesNeeded,
-            std::uint32_t& error) override {
-    bytesRead = 0;
-    bytesNeeded = 0;
-    error = win_error::success;
-    for (;;) {
-      if (!pending_ && !(pending_ = records_->next(record_))) break;
-      if (record_.size() > size - bytesRead) {
-        if (bytesRead != 0) return true;
-        bytesNeeded = static_cast<std::uint32_t>(record_.size());
-        error = win_error::insufficientBuffer;
-        return false;
-      }
-      std::memcpy(buffer + bytesRead, record_.data(), record_.size());
-      bytesRead += static_cast<std::uint32_t>(record_.size());
-      pending_ = false;
-    }
-    if (bytesRead != 0) return true;
-    error = win_error::handleEof;
-    return false;
-  }
-
- private:
-  std::unique_ptr<RecordSource> records_;
-  std::vector<std::uint8_t> record_;
-  bool pending_ = false;
-};
-
-// EvtNext + EvtRender(EvtRenderEventXml) over an EVTX file.
+// EvtNext + EvtRender over an EVTX file: each event's fields straight from the reader, the Data
+// values as the rendered text reads back (blanks collapsed and trimmed, empty ones left out).
 class FileXmlQuery final : public XmlEventQuery {
  public:
   explicit FileXmlQuery(EvtxChunks chunks) : chunks_(std::move(chunks)) {}
 
-  bool next(std::u16string& xml, std::uint32_t) override {
+  bool next(EventXmlRecord& record, std::uint32_t) override {
+    record.clear();
     while (chunks_.next()) {
-      xml.clear();
-      if (chunks_.reader().renderXml(xml)) return true;
+      if (!chunks_.reader().readFields(fields_)) continue;
+      record.eventId = static_cast<std::int32_t>(fields_.eventId);
+      record.created = fields_.createdText.empty() ? fields_.created : formats::eventxml::parseSystemTime(fields_.createdText);
+      const std::size_t count = std::min(fields_.dataNames.size(), fields_.dataValues.size());
+      for (std::size_t i = 0; i < count; ++i) {
+        std::u16string value = collapsedBlanks(fields_.dataValues[i]);
+        if (value.empty()) continue;
+        record.dataNames.push_back(fields_.dataNames[i]);
+        record.dataValues.push_back(std::move(value));
+      }
+      return true;
     }
-    xml.clear();
     return false;
   }
 
  private:
+  // Runs of characters up to U+0020 as one blank, none at either end.
+  static std::u16string collapsedBlanks(std::u16string_view text) {
+    std::u16string out;
+    for (std::size_t i = 0; i < text.size();) {
+      if (text[i] > u' ') {
+        out += text[i++];
+        continue;
+      }
+      while (i < text.size() && text[i] <= u' ') ++i;
+      if (!out.empty() && i < text.size()) out += u' ';
+    }
+    return out;
+  }
+
   EvtxChunks chunks_;
+  formats::evtx::EventFields fields_;
 };
 
 }  // namespace
@@ -232,10 +223,10 @@ std::unique_ptr<ClassicLog> openClassicLogFile(const fs::path& file) {
   auto host = openHostFile(file);
   if (!host) return nullptr;
   EvtxChunks chunks(std::move(host), file);
-  if (chunks.isEvtx()) return std::make_unique<FileClassicLog>(std::make_unique<EvtxRecords>(std::move(chunks)));
+  if (chunks.isEvtx()) return std::make_unique<EvtxClassicLog>(std::move(chunks));
   auto bytes = readEvidenceFile(file, kEvtFileLimit);
   if (!bytes || !formats::evt::EvtReader(ByteView(bytes->data(), bytes->size())).isEvt()) return nullptr;
-  return std::make_unique<FileClassicLog>(std::make_unique<EvtRecords>(std::move(*bytes)));
+  return std::make_unique<EvtClassicLog>(std::move(*bytes));
 }
 
 std::unique_ptr<ClassicLog> ImageClassicEventLog::openLive(std::u16string_view logName) {

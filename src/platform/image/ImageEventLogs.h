@@ -10,8 +10,9 @@
 // ("Microsoft-Windows-WLAN-AutoConfig/Operational" is
 // "Microsoft-Windows-WLAN-AutoConfig%4Operational.evtx").
 //
-// EVTX records reach the classic interface as the EVENTLOGRECORD Windows makes of them; .Evt
-// records are in that layout already. Memory per open log: the mapped file and one chunk's state.
+// EVTX events reach the classic interface as the fields of the EVENTLOGRECORD Windows makes of
+// them, and the XML interface as the fields of their XML; .Evt records are EVENTLOGRECORDs
+// already. Memory per open log: one chunk of the file and its state (an .Evt file: all of it).
 
 #include <filesystem>
 #include <functional>

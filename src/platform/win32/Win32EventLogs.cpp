@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/win32/ClassicLogBatches.h"
 #include "platform/win32/Win32Text.h"
 
 namespace korvane::platform::win32 {
@@ -38,14 +39,16 @@ struct EventLogApi {
   }
 };
 
-class Win32ClassicLog final : public ClassicLog {
+class Win32ClassicLog final : public ClassicLogBatches {
  public:
   explicit Win32ClassicLog(HANDLE handle) : handle_(handle) {}
   ~Win32ClassicLog() override {
     if (EventLogApi::get().closeEventLog) EventLogApi::get().closeEventLog(handle_);
   }
-  bool read(std::uint8_t* buffer, std::uint32_t size, std::uint32_t& bytesRead, std::uint32_t& bytesNeeded,
-            std::uint32_t& error) override {
+
+ protected:
+  bool readBatch(std::uint8_t* buffer, std::uint32_t size, std::uint32_t& bytesRead, std::uint32_t& bytesNeeded,
+                 std::uint32_t& error) override {
     const auto& api = EventLogApi::get();
     if (!api.readEventLog) {
       error = ERROR_INVALID_FUNCTION;
@@ -100,7 +103,7 @@ class Win32XmlQuery final : public XmlEventQuery {
   ~Win32XmlQuery() override {
     if (WevtApi::get().close) WevtApi::get().close(query_);
   }
-  bool next(std::u16string& xml, std::uint32_t timeoutMs) override {
+  bool next(EventXmlRecord& record, std::uint32_t timeoutMs) override {
     const auto& api = WevtApi::get();
     if (!api.next || !api.render || !api.close) return false;
     HANDLE event = nullptr;
@@ -108,7 +111,7 @@ class Win32XmlQuery final : public XmlEventQuery {
     do {
       if (!api.next(query_, 1, &event, timeoutMs, 0, &returned)) return false;
     } while (returned == 0 || event == nullptr);
-    xml.clear();
+    record.clear();
     DWORD used = 0, properties = 0;
     api.render(nullptr, event, kRenderEventXml, 0, nullptr, &used, &properties);  // asks the size
     if (used > 0) {
@@ -117,7 +120,7 @@ class Win32XmlQuery final : public XmlEventQuery {
       if (api.render(nullptr, event, kRenderEventXml, static_cast<DWORD>(buffer.size()), buffer.data(), &used,
                      &properties)) {
         const auto* text = reinterpret_cast<const wchar_t*>(buffer.data());
-        xml = utf16(std::wstring_view(text, wcsnlen(text, buffer.size() / 2)));
+        formats::eventxml::parseEventXml(utf16(std::wstring_view(text, wcsnlen(text, buffer.size() / 2))), record);
       }
     }
     api.close(event);

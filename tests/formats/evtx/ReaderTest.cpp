@@ -5,7 +5,8 @@
 
 #include "base/Text.h"
 #include "formats/evt/EventLogRecord.h"
-#include "formats/evtx/ClassicRecord.h"
+#include "formats/evtx/ClassicView.h"
+#include "formats/evtx/Reader.h"
 #include "formats/evtx/EvtxWriter.h"
 #include "formats/evtx/Reader.h"
 
@@ -112,32 +113,10 @@ TEST(EvtxReader, FieldsForTheClassicView) {
   EXPECT_EQ(strings(f), (std::vector<std::string>{"one", "", "three"}));
   EXPECT_EQ(f.data, (std::vector<std::uint8_t>{1, 2, 3}));
 
-  // The classic record, read back through the published layout.
-  RecordHeader header;
-  header.id = 7;
-  header.written = kWritten;
-  std::vector<std::uint8_t> bytes;
-  const std::uint32_t length = appendClassicRecord(f, header, bytes);
-  ASSERT_EQ(length, bytes.size());
-  EXPECT_EQ(length % 4, 0u);
-  const auto view = evt::parseEventLogRecord(ByteView(bytes.data(), bytes.size()));
-  ASSERT_TRUE(view);
-  EXPECT_EQ(view->recordNumber, 7u);
-  EXPECT_EQ(view->timeGenerated, 1468001571u);  // 2016-07-08T18:12:51Z
-  EXPECT_EQ(view->timeWritten, 1468001572u);
-  EXPECT_EQ(view->eventId, 0x80001775u);  // 6005 with qualifiers 0x8000
-  EXPECT_EQ(view->eventType, evt::event_type::information);
-  EXPECT_EQ(view->eventCategory, 3);
-  EXPECT_EQ(toUtf8(view->sourceName), "Event Log");
-  EXPECT_EQ(toUtf8(view->computerName), "HOST");
-  EXPECT_EQ(view->userSid.size(), 12u);
-  // The SID follows the names unaligned, as in the records Windows writes.
-  const std::uint32_t sidOffset = bytes[44] | bytes[45] << 8;
-  EXPECT_EQ(sidOffset, 56u + 2 * (9 + 1 + 4 + 1));
-  ASSERT_EQ(view->strings.size(), 3u);
-  EXPECT_EQ(toUtf8(view->strings[2]), "three");
-  EXPECT_EQ(std::vector<std::uint8_t>(view->data.data(), view->data.data() + view->data.size()),
-            (std::vector<std::uint8_t>{1, 2, 3}));
+  // As the classic interface shows it.
+  EXPECT_EQ(classicEventId(f), 0x80001775u);  // 6005 with qualifiers 0x8000
+  EXPECT_EQ(classicEventType(f), evt::event_type::information);
+  EXPECT_EQ(unixSeconds(f.created), 1468001571u);  // 2016-07-08T18:12:51Z
 }
 
 TEST(EvtxReader, ClassicEventTypeFromLevelAndKeywords) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -8,11 +11,14 @@
 #include "formats/evt/EventLogRecord.h"
 #include "formats/evt/EvtWriter.h"
 #include "formats/evtx/EvtxWriter.h"
+#include "base/Types.h"
+#include "formats/eventxml/EventXmlParser.h"
 #include "formats/evtx/Reader.h"
 #include "platform/image/HostPaths.h"
 #include "platform/image/ImageEventLogs.h"
 #include "platform/image/UnreadableFiles.h"
 #include "testlib/TestFiles.h"
+#include "testlib/writers/EvtxWriter.h"
 
 namespace korvane::platform::image {
 namespace {
@@ -20,6 +26,7 @@ namespace {
 namespace evtxw = korvane::testing::evtx;
 namespace evtw = korvane::testing::evt;
 using korvane::testing::TempFolder;
+namespace fs = std::filesystem;
 
 constexpr std::uint64_t kCreated = 131124751716816406ULL;  // 2016-07-08T18:12:51.6816406Z
 
@@ -49,73 +56,35 @@ struct Classic {
   std::vector<std::string> strings;
 };
 
-// Reads a log through ReadEventLogW's contract with a buffer of `size` bytes that grows to what
-// is asked for, as the classic reader does.
-std::vector<Classic> readAll(ClassicLog& log, std::uint32_t size, int* insufficient = nullptr) {
+std::vector<Classic> readAll(ClassicLog& log) {
   std::vector<Classic> out;
-  std::vector<std::uint8_t> buffer(size);
-  for (int calls = 0; calls < 10000; ++calls) {
-    std::uint32_t read = 0, needed = 0, error = 0;
-    if (!log.read(buffer.data(), static_cast<std::uint32_t>(buffer.size()), read, needed, error)) {
-      if (error == korvane::win_error::insufficientBuffer && needed > 0) {
-        EXPECT_GT(needed, buffer.size());
-        if (insufficient) ++*insufficient;
-        buffer.resize(needed);
-        continue;
-      }
-      EXPECT_EQ(error, korvane::win_error::handleEof);
-      EXPECT_EQ(read, 0u);
-      break;
-    }
-    EXPECT_GT(read, 0u);
-    for (std::uint32_t at = 0; at < read;) {
-      const auto r = formats::evt::parseEventLogRecord(formats::ByteView(buffer.data() + at, read - at));
-      if (!r) {
-        ADD_FAILURE() << "not a whole record at " << at;
-        return out;
-      }
-      Classic c{r->recordNumber, r->eventId, toUtf8(r->sourceName), {}};
-      for (const auto& s : r->strings) c.strings.push_back(toUtf8(s));
-      out.push_back(std::move(c));
-      at += r->length;
-    }
+  ClassicEventRecord r;
+  while (log.next(r)) {
+    Classic c{r.recordNumber, r.eventId, toUtf8(r.sourceName), {}};
+    for (const auto& text : r.strings) c.strings.push_back(toUtf8(text));
+    out.push_back(std::move(c));
   }
   return out;
 }
 
-TEST(ImageEventLogs, ReadEventLogBufferContract) {
+TEST(ImageEventLogs, ClassicRecordsOfAnEvtxLog) {
   TempFolder temp;
   temp.write("Logs/system.EVTX", evtxLog(1, 5));
   ImageClassicEventLog logs(temp.path() / "Logs", temp.path() / "config");
 
-  // A buffer that holds them all: one call, then the end of the log.
   auto log = logs.openLive(u"System");
   ASSERT_TRUE(log);
-  int insufficient = 0;
-  auto records = readAll(*log, 65536, &insufficient);
+  const auto records = readAll(*log);
   ASSERT_EQ(records.size(), 5u);
-  EXPECT_EQ(insufficient, 0);
   EXPECT_EQ(records[0].number, 1u);
   EXPECT_EQ(records[4].number, 5u);
   EXPECT_EQ(records[2].eventId, 0x80001777u);  // 6007 with qualifiers 0x8000
   EXPECT_EQ(records[2].source, "EventLog");
   EXPECT_EQ(records[2].strings, (std::vector<std::string>{"string 2", std::string(80, 'x')}));
-
-  // A buffer too small for the first record: error 122 and the size needed, then the same record.
-  log = logs.openLive(u"system");
-  insufficient = 0;
-  records = readAll(*log, 64, &insufficient);
-  ASSERT_EQ(records.size(), 5u);
-  EXPECT_GE(insufficient, 1);
-  EXPECT_EQ(records[0].number, 1u);
-
-  // After the end, reads keep answering end-of-file.
-  std::vector<std::uint8_t> buffer(65536);
-  std::uint32_t read = 1, needed = 1, error = 0;
-  EXPECT_FALSE(log->read(buffer.data(), 65536, read, needed, error));
-  EXPECT_EQ(error, korvane::win_error::handleEof);
-  EXPECT_EQ(read, 0u);
-  EXPECT_EQ(needed, 0u);
+  // After the end, the log keeps answering that it has ended.
+  ClassicEventRecord record;
+  EXPECT_FALSE(log->next(record));
+  EXPECT_EQ(readAll(*logs.openLive(u"system")).size(), 5u);  // the name ignoring case
 }
 
 TEST(ImageEventLogs, LiveLogsByNameAndSavedLogsByPath) {
@@ -129,11 +98,11 @@ TEST(ImageEventLogs, LiveLogsByNameAndSavedLogsByPath) {
 
   auto application = logs.openLive(u"Application");
   ASSERT_TRUE(application);
-  EXPECT_EQ(readAll(*application, 65536).size(), 2u);
+  EXPECT_EQ(readAll(*application).size(), 2u);
   // No System.evtx: the XP-era SysEvent.Evt, whose records are handed over as they are.
   auto system = logs.openLive(u"System");
   ASSERT_TRUE(system);
-  const auto xp = readAll(*system, 65536);
+  const auto xp = readAll(*system);
   ASSERT_EQ(xp.size(), 1u);
   EXPECT_EQ(xp[0].number, 41u);
   EXPECT_EQ(xp[0].eventId, 0x80001775u);
@@ -143,7 +112,7 @@ TEST(ImageEventLogs, LiveLogsByNameAndSavedLogsByPath) {
 
   auto archive = logs.openBackup(u"C:\\Windows\\System32\\winevt\\Logs\\ARCHIVE-System-2020-01-01.evtx");
   ASSERT_TRUE(archive);
-  EXPECT_EQ(readAll(*archive, 65536).size(), 1u);
+  EXPECT_EQ(readAll(*archive).size(), 1u);
   EXPECT_TRUE(logs.openBackup(fromUtf8((temp.path() / "Logs/Application.evtx").string())));
   EXPECT_FALSE(logs.openBackup(u"C:\\Windows\\System32\\winevt\\Logs\\missing.evtx"));
   EXPECT_FALSE(logs.openBackup(u"C:\\Windows\\System32\\winevt\\Logs\\junk.evtx"));
@@ -160,19 +129,15 @@ TEST(ImageEventLogs, XmlQueriesOverChannelsAndFiles) {
   auto query = logs.query(u"Microsoft-Windows-WLAN-AutoConfig/Operational", 0x101, error);
   ASSERT_TRUE(query);
   EXPECT_EQ(error, 0u);
-  std::u16string xml;
-  std::vector<std::string> events;
-  while (query->next(xml, 5000)) events.push_back(toUtf8(xml));
+  EventXmlRecord event;
+  std::vector<EventXmlRecord> events;
+  while (query->next(event, 5000)) events.push_back(event);
   ASSERT_EQ(events.size(), 3u);
-  EXPECT_EQ(events[0].rfind("<Event xmlns='http://schemas.microsoft.com/win/2004/08/events/event'><System>"
-                            "<Provider Name='Microsoft-Windows-WLAN-AutoConfig'/><EventID Qualifiers='32768'>6005</EventID>",
-                            0),
-            0u)
-      << events[0];
-  EXPECT_NE(events[2].find("<TimeCreated SystemTime='2016-07-08T18:12:51.681640600Z'/><EventRecordID>3</EventRecordID>"),
-            std::string::npos);
-  EXPECT_NE(events[2].find("<Channel>Microsoft-Windows-WLAN-AutoConfig/Operational</Channel>"), std::string::npos);
-  EXPECT_FALSE(query->next(xml, 5000));
+  EXPECT_EQ(events[0].eventId, 6005);  // without its qualifiers
+  EXPECT_EQ(events[2].eventId, 6007);
+  EXPECT_EQ(events[2].created, kCreated);
+  EXPECT_TRUE(events[2].dataNames.empty());  // Data elements without a Name
+  EXPECT_FALSE(query->next(event, 5000));
 
   EXPECT_TRUE(logs.query(u"C:\\Windows\\System32\\winevt\\Logs\\Microsoft-Windows-WLAN-AutoConfig%4Operational.evtx",
                          0x102, error));
@@ -186,6 +151,53 @@ TEST(ImageEventLogs, XmlQueriesOverChannelsAndFiles) {
   EXPECT_EQ(error, 87u);
 }
 
+// An event with named Data, as both interfaces hand it over: the XML view's values as its XML
+// reads back (blanks collapsed and trimmed, empty ones left out, unnamed ones not named), the
+// classic view's strings as they are.
+TEST(ImageEventLogs, NamedDataOfAnEvent) {
+  using korvane::testing::EvtxValue;
+  korvane::testing::EvtxEvent e;
+  e.provider = u"Microsoft-Windows-WLAN-AutoConfig";
+  e.eventId = 8001;
+  e.level = 2;
+  e.timeCreated = kCreated;
+  e.recordId = 41;
+  e.channel = u"Microsoft-Windows-WLAN-AutoConfig/Operational";
+  e.computer = u"PC";
+  e.eventData = {{u"InterfaceDescription", EvtxValue::string(u"  Intel(R)\tWi-Fi  6 ")},
+                 {u"SSID", EvtxValue::string(u"Home & <Work>")},
+                 {u"Reason", EvtxValue::string(u"   ")},
+                 {u"", EvtxValue::string(u"unnamed")},
+                 {u"Retries", EvtxValue::uint32(3)}};
+  TempFolder temp;
+  temp.write("Logs/Microsoft-Windows-WLAN-AutoConfig%4Operational.evtx", korvane::testing::writeEvtx({e}));
+
+  ImageXmlEventLog xml(temp.path() / "Logs", {});
+  std::uint32_t error = 0;
+  auto query = xml.query(u"Microsoft-Windows-WLAN-AutoConfig/Operational", 0x101, error);
+  ASSERT_TRUE(query);
+  EventXmlRecord event;
+  ASSERT_TRUE(query->next(event, 0));
+  EXPECT_EQ(event.eventId, 8001);
+  EXPECT_EQ(event.created, kCreated);
+  EXPECT_EQ(event.dataNames, (std::vector<std::u16string>{u"InterfaceDescription", u"SSID", u"Retries"}));
+  EXPECT_EQ(event.dataValues, (std::vector<std::u16string>{u"Intel(R) Wi-Fi 6", u"Home & <Work>", u"3"}));
+  EXPECT_FALSE(query->next(event, 0));
+
+  ImageClassicEventLog classic(temp.path() / "Logs", {});
+  auto log = classic.openBackup(u"C:\\Windows\\System32\\winevt\\Logs\\Microsoft-Windows-WLAN-AutoConfig%4Operational.evtx");
+  ASSERT_TRUE(log);
+  ClassicEventRecord record;
+  ASSERT_TRUE(log->next(record));
+  EXPECT_EQ(record.recordNumber, 41u);
+  EXPECT_EQ(record.eventId, 8001u);
+  EXPECT_EQ(record.eventType, 1);  // level 2: an error
+  EXPECT_EQ(record.timeGenerated, kCreated - kCreated % 10000000);  // whole seconds
+  EXPECT_EQ(record.sourceName, u"Microsoft-Windows-WLAN-AutoConfig");
+  EXPECT_EQ(record.strings,
+            (std::vector<std::u16string>{u"  Intel(R)\tWi-Fi  6 ", u"Home & <Work>", u"   ", u"unnamed", u"3"}));
+}
+
 TEST(ImageEventLogs, LogsOfAnInstallation) {
   TempFolder temp;
   temp.write("root/WINDOWS/system32/WINEVT/logs/System.evtx", evtxLog(1, 2));
@@ -196,7 +208,7 @@ TEST(ImageEventLogs, LogsOfAnInstallation) {
   ImageClassicEventLog classic(root);
   auto system = classic.openLive(u"System");
   ASSERT_TRUE(system);
-  EXPECT_EQ(readAll(*system, 65536).size(), 2u);
+  EXPECT_EQ(readAll(*system).size(), 2u);
   EXPECT_TRUE(classic.openBackup(u"C:\\Windows\\System32\\winevt\\Logs\\System.evtx"));
   EXPECT_FALSE(classic.openBackup(u"D:\\Windows\\System32\\winevt\\Logs\\System.evtx"));
   ImageXmlEventLog xml(root);
@@ -210,7 +222,7 @@ TEST(ImageEventLogs, CorpusLogsAsTheClassicViewSeesThem) {
   ImageClassicEventLog logs(folder, korvane::testing::corpusRoot() / "evt/log2timeline__plaso");
   auto system = logs.openLive(u"System");
   ASSERT_TRUE(system);
-  const auto records = readAll(*system, 65536);
+  const auto records = readAll(*system);
   EXPECT_EQ(records.size(), 1766u);
   int started = 0;
   for (const Classic& r : records)
@@ -218,43 +230,55 @@ TEST(ImageEventLogs, CorpusLogsAsTheClassicViewSeesThem) {
   EXPECT_EQ(started, 22);  // as libevtx counts them
   auto backup = logs.openBackup(u"C:\\WINDOWS\\system32\\config\\SysEvent.Evt");
   ASSERT_TRUE(backup);
-  EXPECT_EQ(readAll(*backup, 65536).size(), 6063u);
+  EXPECT_EQ(readAll(*backup).size(), 6063u);
 }
 
-// Logs are read a chunk at a time (the header block and one chunk in memory): every record the
-// whole-file reader finds comes out, in its order, whatever the header's chunk count says and
-// when the last chunk is cut short.
-TEST(ImageEventLogs, ALogReadAChunkAtATimeGivesTheWholeFilesRecords) {
+// Logs are read a chunk at a time (the header block and one chunk in memory), and each event's
+// fields are taken from the reader, not from its XML: every event of every log of the corpus
+// comes out, in its order, as the XML the whole-file reader renders for it reads back, whatever
+// the header's chunk count says and when the last chunk is cut short.
+TEST(ImageEventLogs, EventsOfAChunkedLogAsTheirRenderedXmlReadsBack) {
   KORVANE_REQUIRE_CORPUS();
-  const struct {
-    const char* file;
-    std::size_t records;  // as libevtx counts them; 0: not compared
-  } cases[] = {
-      {"evtx/log2timeline__plaso/evtx/System.evtx", 5009},   // 33 chunks, the header counts 27
-      {"evtx/log2timeline__plaso/evtx/System2.evtx", 0},     // truncated inside its third chunk
-      {"evtx/AndrewRathbun__DFIRArtifactMuseum/Win10/BelkasoftCTF_InsiderThreat/System.evtx", 0},
+  const std::map<std::string, std::size_t> counted = {
+      {"evtx/log2timeline__plaso/evtx/System.evtx", 5009},  // 33 chunks, the header counts 27; as libevtx counts them
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.file);
-    const auto path = korvane::testing::corpusRoot() / c.file;
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::recursive_directory_iterator(korvane::testing::corpusRoot() / "evtx"))
+    if (entry.is_regular_file() && entry.path().extension() == ".evtx") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  ASSERT_GE(files.size(), 30u);
+  auto fields = [](const EventXmlRecord& r) {
+    std::string line = std::to_string(r.eventId) + " " + std::to_string(r.created);
+    for (std::size_t i = 0; i < r.dataNames.size(); ++i) line += " " + toUtf8(r.dataNames[i]) + "=" + toUtf8(r.dataValues[i]);
+    return line;
+  };
+  std::size_t total = 0;
+  for (const auto& path : files) {
+    const std::string name = fs::relative(path, korvane::testing::corpusRoot()).generic_string();
+    SCOPED_TRACE(name);
     const auto bytes = korvane::testing::readFileBytes(path);
-    std::vector<std::u16string> whole;
+    std::vector<std::string> rendered;
     formats::evtx::EvtxReader reader(formats::ByteView(bytes.data(), bytes.size()));
-    for (std::u16string xml; reader.next(); xml.clear())
-      if (reader.renderXml(xml)) whole.push_back(xml);
-    if (c.records != 0) {
-      EXPECT_EQ(whole.size(), c.records);
+    EventXmlRecord event;
+    for (std::u16string xml; reader.next(); xml.clear()) {
+      if (!reader.renderXml(xml)) continue;
+      formats::eventxml::parseEventXml(xml, event);
+      rendered.push_back(fields(event));
     }
+    if (const auto it = counted.find(name); it != counted.end()) EXPECT_EQ(rendered.size(), it->second);
 
     ImageXmlEventLog logs(path.parent_path(), {});
     std::uint32_t error = 0;
     auto query = logs.query(hostName(path), evt_query_flags::filePath, error);
     ASSERT_TRUE(query);
-    std::vector<std::u16string> chunked;
-    for (std::u16string xml; query->next(xml, 0);) chunked.push_back(xml);
-    ASSERT_EQ(chunked.size(), whole.size());
-    EXPECT_TRUE(chunked == whole);
+    std::vector<std::string> direct;
+    while (query->next(event, 0)) direct.push_back(fields(event));
+    ASSERT_EQ(direct.size(), rendered.size());
+    for (std::size_t i = 0, shown = 0; i < direct.size(); ++i)
+      if (direct[i] != rendered[i] && ++shown <= 3) ADD_FAILURE() << "direct   " << direct[i] << "\nrendered " << rendered[i];
+    total += direct.size();
   }
+  EXPECT_GT(total, 50000u);
 }
 
 // An .Evt log is a ring read whole; one past the limit (a sparse file here) is not read but named,

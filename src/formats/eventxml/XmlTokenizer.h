@@ -9,7 +9,7 @@
 
 #include "base/Containers.h"
 
-namespace korvane {
+namespace korvane::formats::eventxml {
 
 class XmlTokenizer {
  public:
@@ -59,4 +59,4 @@ class XmlTokenizer {
 // too, no blank is written at the start or left at the end.
 std::u16string decodeEntities(std::u16string_view source, bool collapse, bool dropTrailingBlank);
 
-}  // namespace korvane
+}  // namespace korvane::formats::eventxml

@@ -1,8 +1,8 @@
-#include "eventlog/XmlTokenizer.h"
+#include "formats/eventxml/XmlTokenizer.h"
 
 #include "base/Text.h"
 
-namespace korvane {
+namespace korvane::formats::eventxml {
 namespace {
 
 bool isQuote(char16_t c) { return c == u'"' || c == u'\''; }
@@ -240,4 +240,4 @@ void XmlTokenizer::scan() {
   }
 }
 
-}  // namespace korvane
+}  // namespace korvane::formats::eventxml

@@ -1,12 +1,14 @@
-#include "eventlog/EventXmlParser.h"
+#include "formats/eventxml/EventXmlParser.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 #include "base/Text.h"
 #include "base/TimeConvert.h"
+#include "formats/eventxml/XmlTokenizer.h"
 
-namespace korvane {
+namespace korvane::formats::eventxml {
 namespace {
 
 // _wtoi: leading blanks, an optional sign, then decimal digits; 0 when there are none.
@@ -24,11 +26,35 @@ std::u16string_view field(std::u16string_view text, std::size_t start, std::size
   return start < text.size() ? text.substr(start, length) : std::u16string_view();
 }
 
+// The tokenizer's reports turned into the record: the first EventID's text and the first
+// TimeCreated's SystemTime (the System part comes first; an element of the same name in the
+// payload, such as an EventProcessingFailure's EventID, is not the event's), and every Data
+// element with a Name that holds text.
+class EventXmlParser final : public XmlTokenizer {
+ public:
+  explicit EventXmlParser(EventXmlRecord& record) : record_(record) {}
+
+ protected:
+  bool onTagEnd() override;
+  void onText() override;
+
+ private:
+  EventXmlRecord& record_;
+  bool haveEventId_ = false, haveCreated_ = false;
+};
+
 }  // namespace
 
-std::optional<std::u16string_view> dataValue(const EventXmlRecord& record, std::u16string_view name) {
-  for (int i = record.dataNames.count() - 1; i >= 0; --i)
-    if (equalsNoCase(record.dataNames.getOrEmpty(i), name)) return record.dataValues.getOrEmpty(i);
+void EventXmlRecord::clear() {
+  eventId = 0;
+  created = 0;
+  dataNames.clear();
+  dataValues.clear();
+}
+
+std::optional<std::u16string_view> EventXmlRecord::dataValue(std::u16string_view name) const {
+  for (std::size_t i = std::min(dataNames.size(), dataValues.size()); i-- > 0;)
+    if (equalsNoCase(dataNames[i], name)) return dataValues[i];
   return std::nullopt;
 }
 
@@ -57,32 +83,31 @@ FileTime parseSystemTime(std::u16string_view text) {
   return time;
 }
 
-bool EventXmlParser::parseEvent(std::u16string_view text) {
-  record_.eventId = 0;
-  record_.created = 0;
-  record_.dataNames.release();
-  record_.dataValues.release();
-  scanText(text);
-  if ((record_.created >> 32) == 0) return true;
-  return onEvent(record_);
+void parseEventXml(std::u16string_view text, EventXmlRecord& record) {
+  record.clear();
+  EventXmlParser(record).scanText(text);
 }
 
 bool EventXmlParser::onTagEnd() {
-  if (equalsNoCase(tagName(), u"TimeCreated")) {
-    if (const auto systemTime = attribute(u"SystemTime")) record_.created = parseSystemTime(*systemTime);
+  if (!haveCreated_ && equalsNoCase(tagName(), u"TimeCreated")) {
+    if (const auto systemTime = attribute(u"SystemTime")) {
+      record_.created = parseSystemTime(*systemTime);
+      haveCreated_ = true;
+    }
   }
   return true;
 }
 
 void EventXmlParser::onText() {
   if (equalsNoCase(tagName(), u"EventID")) {
-    record_.eventId = static_cast<std::int32_t>(leadingInteger(content()));
+    if (!haveEventId_) record_.eventId = static_cast<std::int32_t>(leadingInteger(content()));
+    haveEventId_ = true;
   } else if (equalsNoCase(tagName(), u"Data")) {
     if (const auto name = attribute(u"Name")) {
-      record_.dataNames.add(*name);
-      record_.dataValues.add(content());
+      record_.dataNames.emplace_back(untilNul(*name));
+      record_.dataValues.emplace_back(untilNul(content()));
     }
   }
 }
 
-}  // namespace korvane
+}  // namespace korvane::formats::eventxml
