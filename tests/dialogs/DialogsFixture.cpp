@@ -106,8 +106,8 @@ void ActionListHost::addRow(actions::ActionType type, std::u16string path, FileT
 }
 
 std::string ActionListHost::exportTabDelimited() {
-  list_->setSaveEncoding(listview::SaveEncoding::Utf8);
-  const auto result = list_->exportToFile(u"C:\\export.txt", listview::ExportFormat::TabDelimited, true, false);
+  list_->setSaveEncoding(exporting::SaveEncoding::Utf8);
+  const auto result = list_->exportToFile(u"C:\\export.txt", exporting::ExportFormat::TabDelimited, true, false);
   EXPECT_TRUE(result.succeeded());
   return files_->files[u"C:\\export.txt"];
 }
