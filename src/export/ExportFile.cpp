@@ -36,7 +36,7 @@ ExportResult writeExport(const ExportTable& table, const ExportRows& rows, std::
     return result;
   }
 
-  ExportOutput out(*file, settings.encoding);
+  ExportOutput out(*file, chooseEncoding(settings.saving, format));
   RowWriter writer(table, format, std::move(fields));
   if (settings.byteOrderMark && !timeline) out.writeByteOrderMark();
   if (format == ExportFormat::TimelineCsv) writer.writeTimelineTitleLine(out);

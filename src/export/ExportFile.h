@@ -40,7 +40,8 @@ struct ExportRows {
 };
 
 struct ExportSettings {
-  TextEncoding encoding = TextEncoding::Utf16;
+  // The Save File Encoding option: the encoding is chooseEncoding's for it and the format.
+  SaveEncoding saving = SaveEncoding::Default;
   // A byte-order mark in UTF-16 and UTF-8 (never in a timeline: its tools read plain UTF-8).
   bool byteOrderMark = true;
   // The title line of the tab- and comma-delimited formats.

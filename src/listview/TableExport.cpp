@@ -96,7 +96,7 @@ ExportResult ReportTable::runExport(std::u16string_view path, ExportFormat forma
   // A format the table cannot write leaves the last export's encoding.
   if (exporting::canExport(table, format)) outputEncoding_ = exporting::chooseEncoding(saveEncoding_, format);
   recomputeVisibleColumns();
-  const exporting::ExportSettings settings{outputEncoding_, byteOrderMark, writeHeaderLine_};
+  const exporting::ExportSettings settings{saveEncoding_, byteOrderMark, writeHeaderLine_};
   return exporting::writeExport(table, rows, path, format, settings);
 }
 
