@@ -16,8 +16,8 @@ namespace {
 
 using exporting::ExportFormat;
 using exporting::ExportResult;
-using listview::ReportListView;
 using exporting::SaveEncoding;
+using listview::ReportListView;
 
 using platform::win32::utf16;
 using platform::win32::wide;

@@ -258,7 +258,7 @@ TEST_F(ActionList, WritesItsHtmlPageAndXmlDocument) {
                                                               "[strings]\r\n8=Liste\r\n6=Erstellt mit\r\n"));
   localisation().reset();
   localisation().load(fromUtf8(language.string()));
-  ActionListView translated(settings_);
+  ActionTable translated(settings_);  // the table alone, as the command-line export writes it
   translated.setSaveEncoding(exporting::SaveEncoding::Utf8);
   ASSERT_TRUE(translated.exportAll(u"rtl.html", ExportFormat::HtmlVertical));
   ASSERT_TRUE(translated.exportAll(u"rtl.xml", ExportFormat::Xml));
