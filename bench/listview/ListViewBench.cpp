@@ -1,4 +1,4 @@
-// The report list engine at scale: a list shaped like the action list (a time, one of 22
+// The report table at scale: a list shaped like the action list (a time, one of 22
 // descriptions, a path and a more-information text per row, all texts in one string pool)
 // loads a million rows, sorts them by each column in both directions, and writes every format
 // in UTF-16 and UTF-8, printing the time and the peak memory of each step.
@@ -19,6 +19,7 @@
 #include "base/Text.h"
 #include "base/TimeConvert.h"
 #include "listview/ReportListView.h"
+#include "listview/ReportTable.h"
 #include "platform/Platform.h"
 #include "support/Paths.h"
 
@@ -26,6 +27,7 @@ namespace {
 
 using namespace korvane;
 using namespace korvane::listview;
+using namespace korvane::exporting;
 using Clock = std::chrono::steady_clock;
 
 struct BenchRow : ReportRow {
@@ -42,9 +44,9 @@ const char16_t* const kDescriptions[] = {
     u"Restore Point Created", u"Windows Installer Started", u"Windows Installer Ended", u"View Folder in Explorer",
     u"Wireless Network Connected", u"Wireless Network Disconnected", u"Sleep", u"Task Run"};
 
-class BenchList : public ReportListView {
+class BenchList : public ReportTable {
  public:
-  BenchList() : ReportListView(std::make_unique<RowBlock<BenchRow>>(), SortKey::of(0, true)) {
+  BenchList() : ReportTable(std::make_unique<RowBlock<BenchRow>>(), SortKey::of(0, true)) {
     pool.setCharacterStep(1 << 20);
   }
 
@@ -193,7 +195,7 @@ int main(int argc, char** argv) {
   platform::install(installed);
 
   BenchList list;
-  list.initialize(nullptr, 0);
+  list.resetColumns();
   int progressCalls = 0;
   list.setProgressCallback([&](int, std::u16string_view) { ++progressCalls; });
   std::printf("%d rows\n", rows);

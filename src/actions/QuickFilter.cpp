@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "actions/ActionListView.h"
+#include "actions/ActionTable.h"
 #include "base/StringOps.h"
 
 namespace korvane::actions {
@@ -26,7 +27,7 @@ std::vector<std::u16string> quickFilterTokens(std::u16string_view text, std::int
   return tokens;
 }
 
-void ActionListView::filterRows(const config::QuickFilterSettings& settings) {
+void ActionTable::filterRows(const config::QuickFilterSettings& settings) {
   filterMode_ = isTokenMode(settings.findMode) ? settings.findMode : 1;
   copyBounded(filterText_, config::QuickFilterSettings::kTextCapacity, settings.text);
   const bool hideMatching = settings.showHide == 2;
@@ -56,7 +57,7 @@ void ActionListView::filterRows(const config::QuickFilterSettings& settings) {
   }
 }
 
-bool ActionListView::matchesQuickFilter(const ActionRow& row) {
+bool ActionTable::matchesQuickFilter(const ActionRow& row) {
   const bool everyToken = needsEveryToken(filterMode_);
   const int tokenCount = filterTokens_.count();
   if (everyToken) std::fill(tokenFound_.begin(), tokenFound_.end(), 0);

@@ -1,11 +1,12 @@
-// The command-line export: collect every source exactly as a Refresh would, sort, and write
-// one of the seven formats to a file or to standard output, without a window.
+// The command-line export: collect every source exactly as a Refresh would into a table of
+// actions, sort it, and write one of the seven formats to a file or to standard output, without
+// a window.
 
 #include <cstdio>
 #include <new>
 #include <string>
 
-#include "actions/ActionListView.h"
+#include "actions/ActionTable.h"
 #include "app/OfflineMode.h"
 #include "app/Program.h"
 #include "base/Text.h"
@@ -43,7 +44,7 @@ std::u16string systemErrorText(std::uint32_t error) {
 
 // "Error %d: %s". The Windows program, which may have no console, shows it in a message box
 // when standard error leads nowhere.
-void reportError(std::u16string_view path, const listview::ExportResult& result) {
+void reportError(std::u16string_view path, const exporting::ExportResult& result) {
   std::uint32_t error = result.systemError;
 #ifdef _WIN32
   if (error == 0) error = GetLastError();
@@ -57,16 +58,16 @@ void reportError(std::u16string_view path, const listview::ExportResult& result)
   }
 #endif
   const std::string where = path.empty() ? std::string("standard output") : toUtf8(path);
-  if (result.failure == listview::ExportResult::Failure::Write && error == 0)
+  if (result.failure == exporting::ExportResult::Failure::Write && error == 0)
     std::fprintf(stderr, "korvane: writing %s failed part way (is the disk full?)\n", where.c_str());
   else
     std::fprintf(stderr, "korvane: cannot write %s: %s\n", where.c_str(), toUtf8(message).c_str());
 }
 
 // The titles of the columns, quoted, for a message.
-std::string columnNames(const listview::ReportListView& list) {
+std::string columnNames(const listview::ReportTable& table) {
   std::string names;
-  for (const auto& column : list.columns()) names += (names.empty() ? "\"" : ", \"") + toUtf8(column.title) + "\"";
+  for (const auto& column : table.columns()) names += (names.empty() ? "\"" : ", \"") + toUtf8(column.title) + "\"";
   return names;
 }
 
@@ -130,45 +131,45 @@ ExportOutcome runCommandLineExport(const CommandLine& line, const ExportSetup& s
   outcome.switchFound = true;
 
   config::Settings settings;
-  actions::ActionListView list(settings);
-  if (setup.plan != nullptr) list.setCollectionPlan(*setup.plan);
+  actions::ActionTable table(settings);
+  if (setup.plan != nullptr) table.setCollectionPlan(*setup.plan);
   // The export always reads the configuration ("/nosaveload" is for the window): the saved
   // column layout decides the columns and their order, the saved options the time filter and
   // the archived event logs.
   config::WindowPlacementBytes placement{};
   config::loadConfiguration(configurationFileOf(offlineOptionsOf(line)), settings, placement,
-                            [&](config::SettingsStore& store) { list.persistLayout(store); });
+                            [&](config::SettingsStore& store) { table.persistLayout(store); });
 
   for (int i = 0; i < line.count(); ++i) {
     if (!equalsNoCase(line.arg(i), u"/sort")) continue;
     std::u16string_view column = line.arg(i + 1);
     const bool descending = !column.empty() && column[0] == u'~';
     if (descending) column.remove_prefix(1);
-    if (setup.rejectUnknownSortColumns && (column.empty() || list.sortColumnOfName(column) < 0)) {
+    if (setup.rejectUnknownSortColumns && (column.empty() || table.sortColumnOfName(column) < 0)) {
       outcome.usageError = "/sort '" + toUtf8(line.arg(i + 1)) + "' names no column (the columns: " +
-                           columnNames(list) + "; or a position from 0)";
+                           columnNames(table) + "; or a position from 0)";
       return outcome;
     }
-    list.addSortKeyByName(column, descending);
+    table.addSortKeyByName(column, descending);
   }
 
   Progress progress;
-  list.setProgressCallback([&](int, std::u16string_view text) { progress.step(text); });
-  list.clearRows();
+  table.setProgressCallback([&](int, std::u16string_view text) { progress.step(text); });
+  table.clearRows();
   try {
-    list.loadRows();
+    table.loadRows();
   } catch (const std::bad_alloc&) {
     // Readers of evidence read bounded windows; this is a last guard, never a terminate.
     std::fputs("korvane: not enough memory to collect the rows\n", stderr);
     return outcome;
   }
-  progress.done(list.rowCount());
+  progress.done(table.rowCount());
   const bool filesUnread = reportUnreadableFiles();
-  list.sortForExport(line.find(u"/nosort") >= 0);
+  table.sortForExport(line.find(u"/nosort") >= 0);
 
-  list.setSaveEncoding(static_cast<listview::SaveEncoding>(settings.saveFileEncoding));
-  list.setErrorCallback(reportError);
-  outcome.succeeded = list.exportAll(line.arg(fileArgument), static_cast<listview::ExportFormat>(format)).succeeded() &&
+  table.setSaveEncoding(static_cast<exporting::SaveEncoding>(settings.saveFileEncoding));
+  table.setErrorCallback(reportError);
+  outcome.succeeded = table.exportAll(line.arg(fileArgument), static_cast<exporting::ExportFormat>(format)).succeeded() &&
                       !filesUnread;
   return outcome;
 }

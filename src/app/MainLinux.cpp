@@ -13,7 +13,7 @@
 #include "app/OfflineMode.h"
 #include "app/Program.h"
 #include "base/Text.h"
-#include "listview/AnsiCodePage.h"
+#include "export/AnsiCodePage.h"
 
 namespace {
 
@@ -121,13 +121,13 @@ std::string chooseAnsiEncoding(const korvane::CommandLine& line) {
   const int at = line.find(u"/codepage");
   if (at < 0) {
     std::setlocale(LC_CTYPE, "");
-    if (!korvane::listview::setAnsiEncoding(nl_langinfo(CODESET))) korvane::listview::setAnsiEncoding("UTF-8");
+    if (!korvane::exporting::setAnsiEncoding(nl_langinfo(CODESET))) korvane::exporting::setAnsiEncoding("UTF-8");
     return {};
   }
   const std::string value = korvane::toUtf8(line.arg(at + 1));
   const bool digits = !value.empty() && value.size() <= 5 && value.find_first_not_of("0123456789") == std::string::npos;
-  const std::string encoding = digits ? korvane::listview::windowsCodePageEncoding(std::stol(value)) : std::string();
-  if (encoding.empty() || !korvane::listview::setAnsiEncoding(encoding))
+  const std::string encoding = digits ? korvane::exporting::windowsCodePageEncoding(std::stol(value)) : std::string();
+  if (encoding.empty() || !korvane::exporting::setAnsiEncoding(encoding))
     return "/codepage '" + value + "' is not a Windows code page this system converts to (such as 1252, 1251, 932)";
   return {};
 }

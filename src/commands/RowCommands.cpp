@@ -14,10 +14,10 @@
 namespace korvane::commands {
 namespace {
 
-using listview::ExportFormat;
-using listview::ExportResult;
+using exporting::ExportFormat;
+using exporting::ExportResult;
+using exporting::SaveEncoding;
 using listview::ReportListView;
-using listview::SaveEncoding;
 
 using platform::win32::utf16;
 using platform::win32::wide;

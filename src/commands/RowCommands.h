@@ -16,7 +16,7 @@
 
 #include "base/Containers.h"
 #include "config/Settings.h"
-#include "listview/ExportOutput.h"
+#include "export/ExportOutput.h"
 #include "listview/ReportListView.h"
 
 namespace korvane::commands {
@@ -48,7 +48,7 @@ std::wstring_view defaultExtension(int filterIndex);
 // An export of a command: the Save File Encoding into the list, then exportToFile; a failure
 // shows the system error box for its error. True when the file was written whole.
 bool exportForCommand(HWND owner, listview::ReportListView& list, const config::Settings& settings,
-                      std::u16string_view path, listview::ExportFormat format, bool noByteOrderMark, bool selectedOnly);
+                      std::u16string_view path, exporting::ExportFormat format, bool noByteOrderMark, bool selectedOnly);
 
 // The part of Save Selected Items after the dialog: remembers `filterIndex` as
 // "SaveFilterIndex" and writes the selected items to `path` in the format of that index (not

@@ -5,63 +5,22 @@
 
 #include "base/StringOps.h"
 #include "base/Text.h"
-#include "listview/ExportText.h"
+#include "export/ExportText.h"
 
 namespace korvane::listview {
-
-ReportListView::ReportListView(std::unique_ptr<RowStore> rows, SortKey defaultSort)
-    : rows_(std::move(rows)), defaultSort_(defaultSort), primary_(defaultSort) {}
 
 ReportListView::~ReportListView() = default;
 
 void ReportListView::initialize(ListControl* control, int descendingImage) {
   control_ = control;
-  columns_.clear();
-  exportColumns_.clear();
-  const std::vector<ColumnDefinition> table = columnTable();
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    const ColumnDefinition& definition = table[i];
-    ColumnDescriptor descriptor;
-    descriptor.index = static_cast<std::int32_t>(i);
-    descriptor.defaultWidth = definition.defaultWidth;
-    descriptor.title = definition.displayTitle;
-    columns_.push_back(std::move(descriptor));
-    exportColumns_.push_back(ExportColumnInfo{definition.noWrap, definition.textWidth, definition.builtInTitle});
-  }
   headerImageAscending_ = 0;
   headerImageDescending_ = descendingImage;
-  layout_ = ColumnLayout(columns_.size());
-  visibleColumns_.clear();
-  for (int c = 0; c < columnCount(); ++c) visibleColumns_.push_back(c);
+  resetColumns();
 }
-
-// ---- Rows ------------------------------------------------------------------------------------
-
-ReportRow& ReportListView::addRow(const ReportRow& record) {
-  ReportRow& stored = rows_->append(record);
-  stored.image = -1;
-  stored.stateImage = -1;
-  onRowAdded();
-  return stored;
-}
-
-void ReportListView::onRowAdded() {
-  const int count = rowCount();
-  if (!progress_ || count % kProgressStep != 0) return;
-  const std::u16string format = progressFormat();
-  if (format.empty()) return;
-  progress_(count, formatCount(format, count));
-}
-
-bool ReportListView::isRowVisible(const ReportRow& row, std::size_t) const {
-  return !(quickFilterInUse() && row.hiddenByFilter());
-}
-
-int ReportListView::compare(const ReportRow&, const ReportRow&, int) const { return kCompareTexts; }
 
 // ---- Items -----------------------------------------------------------------------------------
 
-int ReportListView::itemCount() const { return control_ ? control_->itemCount() : visibleRowCount_; }
+int ReportListView::itemCount() const { return control_ ? control_->itemCount() : visibleRowCount(); }
 
 int ReportListView::selectedCount() const { return control_ ? control_->selectedCount() : 0; }
 
@@ -86,7 +45,7 @@ void ReportListView::setItemState(int item, std::uint32_t state, std::uint32_t m
 }
 
 void ReportListView::clearItems() {
-  visibleRowCount_ = 0;
+  setVisibleRowCount(0);
   if (control_) control_->setItemCount(0);
 }
 
@@ -112,11 +71,8 @@ void ReportListView::autoSizeColumns() {
 }
 
 void ReportListView::updateView(bool) {
-  int visible = 0;
-  for (std::size_t i = 0; i < rows_->count(); ++i)
-    if (isRowVisible(rows_->at(i), i)) ++visible;
-  visibleRowCount_ = visible;
-  if (control_) control_->setItemCount(visible);
+  countVisibleRows();
+  if (control_) control_->setItemCount(visibleRowCount());
   resort();
 }
 
@@ -175,85 +131,62 @@ DrawAnswer ReportListView::onCustomDraw(DrawStage stage, CellDraw& cell) {
   return DrawAnswer::Default;
 }
 
-// ---- Visible columns -------------------------------------------------------------------------
+// ---- The control's columns -------------------------------------------------------------------
 
-void ReportListView::recomputeVisibleColumns() {
-  const int count = columnCount();
-  std::vector<int> positions(static_cast<std::size_t>(count), -1);  // -1: hidden
-  for (int c = 0; c < count; ++c) {
-    int width = 0;
-    int position = 0;
-    if (control_) {
-      if (!control_->readColumn(c, width, position)) continue;
-    } else if (static_cast<std::size_t>(c) < layout_.size()) {
-      width = layout_[static_cast<std::size_t>(c)].width;
-      position = layout_[static_cast<std::size_t>(c)].position;
-    } else {
-      continue;
-    }
-    if (width <= 0) continue;
-    positions[static_cast<std::size_t>(c)] = std::clamp(position, 0, count - 1);
-  }
-  visibleColumns_.clear();
-  for (int p = 0; p < count; ++p)
-    for (int c = 0; c < count; ++c)
-      if (positions[static_cast<std::size_t>(c)] == p) visibleColumns_.push_back(c);
+bool ReportListView::columnPlacement(int column, int& width, int& position) const {
+  return control_ ? control_->readColumn(column, width, position) : ReportTable::columnPlacement(column, width, position);
 }
 
-// ---- Column layout ---------------------------------------------------------------------------
+void ReportListView::showSortMark() {
+  if (!control_) return;
+  const SortKey primary = primarySortKey();
+  for (int c = 0; c < columnCount(); ++c) control_->setHeaderImage(c, -1);
+  if (primary.column() < columnCount())
+    control_->setHeaderImage(primary.column(), primary.descending() ? headerImageDescending_ : headerImageAscending_);
+}
 
 void ReportListView::readLayout() {
   if (!control_) return;
-  layout_.clear();
-  for (std::size_t j = 0; j < layout_.size(); ++j) {
+  ColumnLayout& layout = this->layout();
+  layout.clear();
+  for (std::size_t j = 0; j < layout.size(); ++j) {
     int width = 0;
     int position = 0;
     if (!control_->readColumn(static_cast<int>(j), width, position)) continue;
-    layout_[j].width = static_cast<std::int16_t>(width);
-    layout_[j].position = static_cast<std::int16_t>(position);
+    layout[j].width = static_cast<std::int16_t>(width);
+    layout[j].position = static_cast<std::int16_t>(position);
   }
-}
-
-void ReportListView::resetLayoutToDefaults() {
-  for (std::size_t j = 0; j < layout_.size() && j < columns_.size(); ++j)
-    layout_[j] = ColumnLayout::Entry{static_cast<std::int16_t>(columns_[j].defaultWidth), static_cast<std::int16_t>(j)};
 }
 
 void ReportListView::applyLayout() {
-  if (!layout_.isUsable()) {
-    // The control keeps the widths and order it was given when the columns were inserted.
-    if (!control_) resetLayoutToDefaults();
-    return;
-  }
+  // The control keeps the widths and order it was given when the columns were inserted.
   if (!control_) {
-    for (std::size_t j = 0; j < layout_.size() && j < columns_.size(); ++j)
-      if (!ColumnLayout::widthApplies(layout_[j].width))
-        layout_[j].width = static_cast<std::int16_t>(columns_[j].defaultWidth);
+    ReportTable::applyLayout();
     return;
   }
-  const int count = static_cast<int>(layout_.size());
+  const ColumnLayout& layout = this->layout();
+  if (!layout.isUsable()) return;
+  const int count = static_cast<int>(layout.size());
   for (int p = 0; p < count; ++p) {
     for (int j = 0; j < count; ++j) {
-      const ColumnLayout::Entry& entry = layout_[static_cast<std::size_t>(j)];
+      const ColumnLayout::Entry& entry = layout[static_cast<std::size_t>(j)];
       if (entry.position != p) continue;
       control_->writeColumn(j, entry.width, entry.position, ColumnLayout::widthApplies(entry.width));
     }
   }
 }
 
-void ReportListView::persistLayout(config::SettingsStore& store) {
-  const bool writing = store.isWriting();
-  if (writing) readLayout();
-  std::vector<std::uint8_t> bytes = layout_.toBytes();
-  const bool found = store.exchangeBytes(u"Columns", bytes.data(), bytes.size());
-  std::int32_t sort = static_cast<std::int32_t>(primary_.value);
-  store.exchangeInt(u"Sort", sort, static_cast<std::int32_t>(defaultSort_.value));
-  if (writing) return;
-  primary_ = SortKey{static_cast<std::uint32_t>(sort)};
-  if (found) {
-    layout_.fromBytes(bytes);
-    applyLayout();
-  }
+// ---- Export ----------------------------------------------------------------------------------
+
+exporting::ExportResult ReportListView::exportToFile(std::u16string_view path, exporting::ExportFormat format,
+                                                     bool noByteOrderMark, bool selectedOnly) {
+  const int items = std::min(itemCount(), rowCount());
+  exporting::ExportRows rows{static_cast<std::size_t>(items < 0 ? 0 : items), [&](std::size_t item) {
+                               const int i = static_cast<int>(item);
+                               if (selectedOnly && !isItemSelected(i)) return false;
+                               return isRowExportable(rowOfItem(i), item);
+                             }};
+  return runExport(path, format, !noByteOrderMark, rows);
 }
 
 }  // namespace korvane::listview

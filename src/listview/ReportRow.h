@@ -1,15 +1,12 @@
 #pragma once
-// The plain records of the report list engine: the row header every row begins with, the two
-// halves of a column's definition, sort keys and the style of one exported HTML cell.
+// The plain records of the report table: the row header every row begins with, a column's
+// definition and its display half, and sort keys. (A column's export half and the style of an
+// exported cell are the writers', in export/.)
 
 #include <cstdint>
 #include <string>
 
 namespace korvane::listview {
-
-// A COLORREF: 0x00BBGGRR. kNoColor (-1) means "none".
-using Color = std::uint32_t;
-inline constexpr Color kNoColor = 0xFFFFFFFFu;
 
 // The header every row record begins with. A list's own row type derives from it and adds its
 // fields; rows are kept by value, so a row type holds no pointers that a copy could invalidate.
@@ -49,13 +46,6 @@ struct ColumnDescriptor {
   std::u16string title;  // display text
 };
 
-// The export half of a column.
-struct ExportColumnInfo {
-  bool noWrap = false;
-  std::int32_t textWidth = 0;
-  std::u16string title;  // built-in text: XML element names do not follow a language file
-};
-
 // A column index in the low 12 bits; bit 12 (4096) means descending.
 struct SortKey {
   static constexpr std::uint32_t kColumnMask = 0x0FFF;
@@ -70,14 +60,6 @@ struct SortKey {
   constexpr bool descending() const { return (value & kDescending) != 0; }
   constexpr SortKey flipped() const { return SortKey{value ^ kDescending}; }
   friend constexpr bool operator==(SortKey, SortKey) = default;
-};
-
-// How one exported HTML cell is drawn; -1 (kNoColor, or a size <= 0) means "none".
-struct CellStyle {
-  Color background = kNoColor;
-  Color textColor = kNoColor;
-  std::int32_t fontSize = -1;
-  bool bold = false;
 };
 
 }  // namespace korvane::listview

@@ -8,6 +8,7 @@
 #include "base/StringOps.h"
 #include "base/Text.h"
 #include "listview/ReportListView.h"
+#include "listview/ReportTable.h"
 
 namespace korvane::listview {
 namespace {
@@ -16,7 +17,7 @@ constexpr std::size_t kMaxSecondaryKeys = 16;
 
 }  // namespace
 
-int ReportListView::compareOnKey(const ReportRow& a, const ReportRow& b, SortKey key) const {
+int ReportTable::compareOnKey(const ReportRow& a, const ReportRow& b, SortKey key) const {
   const int column = key.column();
   if (column >= columnCount()) return 0;
   int result = compare(a, b, column);
@@ -42,7 +43,7 @@ std::uint64_t foldedPrefix(std::u16string_view text) {
 
 }  // namespace
 
-void ReportListView::sortRows(std::span<const SortKey> keys, bool visibleFirst) {
+void ReportTable::sortRows(std::span<const SortKey> keys, bool visibleFirst) {
   const std::size_t count = rows_->count();
   if (count < 2) return;
 
@@ -143,14 +144,7 @@ void ReportListView::sortRows(std::span<const SortKey> keys, bool visibleFirst) 
   if (!unchanged) rows_->permute(order);
 }
 
-void ReportListView::showSortMark() {
-  if (!control_) return;
-  for (int c = 0; c < columnCount(); ++c) control_->setHeaderImage(c, -1);
-  if (primary_.column() < columnCount())
-    control_->setHeaderImage(primary_.column(), primary_.descending() ? headerImageDescending_ : headerImageAscending_);
-}
-
-void ReportListView::setSort(SortKey key, bool keepDirection, bool addSecondary) {
+void ReportTable::setSort(SortKey key, bool keepDirection, bool addSecondary) {
   if (addSecondary) {
     if (!secondary_.empty() && secondary_.back().column() == key.column())
       secondary_.back() = secondary_.back().flipped();
@@ -170,7 +164,7 @@ void ReportListView::setSort(SortKey key, bool keepDirection, bool addSecondary)
   redrawAll();
 }
 
-void ReportListView::resort() {
+void ReportTable::resort() {
   if (secondary_.empty()) {
     setSort(primary_, true, false);
     return;
@@ -182,11 +176,11 @@ void ReportListView::resort() {
   redrawAll();
 }
 
-void ReportListView::addSortKeyByName(std::u16string_view text, bool descending) {
+void ReportTable::addSortKeyByName(std::u16string_view text, bool descending) {
   commandLineKeys_.push_back(SortKey::of(std::max(sortColumnOfName(text), 0), descending));
 }
 
-int ReportListView::sortColumnOfName(std::u16string_view text) {
+int ReportTable::sortColumnOfName(std::u16string_view text) {
   recomputeVisibleColumns();
   if (!text.empty() && text[0] >= u'0' && text[0] <= u'9' && text.size() < 3) {
     int value = 0;
@@ -207,7 +201,7 @@ int ReportListView::sortColumnOfName(std::u16string_view text) {
   return exact >= 0 ? exact : partial;
 }
 
-void ReportListView::sortForExport(bool noSort) {
+void ReportTable::sortForExport(bool noSort) {
   if (noSort) return;
   if (commandLineKeys_.empty()) {
     const SortKey primary[] = {primary_};

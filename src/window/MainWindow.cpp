@@ -7,7 +7,7 @@
 
 #include "resource.h"
 #include "config/ProfileSettingsStore.h"
-#include "listview/ExportText.h"
+#include "export/ExportText.h"
 #include "support/Localisation.h"
 #include "platform/win32/Win32Text.h"
 #include "support/Paths.h"
@@ -118,7 +118,7 @@ void MainWindow::onCreate() {
   }
   reportPath_ = reportPath;
 
-  list_->setSaveEncoding(static_cast<listview::SaveEncoding>(settings_->saveFileEncoding));
+  list_->setSaveEncoding(static_cast<exporting::SaveEncoding>(settings_->saveFileEncoding));
   SendMessageW(control, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP,
                LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
   applyListStyles();
@@ -190,9 +190,9 @@ void MainWindow::layoutChildren() {
 
 void MainWindow::updateStatusText() {
   if (handle_ == nullptr) return;
-  std::u16string text = listview::formatCount(translatedString(string_id::itemCount), list_->itemCount());
+  std::u16string text = exporting::formatCount(translatedString(string_id::itemCount), list_->itemCount());
   const int selected = list_->selectedCount();
-  if (selected > 0) text += listview::formatCount(translatedString(string_id::selectedCount), selected);
+  if (selected > 0) text += exporting::formatCount(translatedString(string_id::selectedCount), selected);
   if (text.size() > 255) text.resize(255);
   statusBar_.setText(wide(text));
 }

@@ -66,7 +66,7 @@ void MainWindow::onCommand(int code, WPARAM wParam, LPARAM) {
   config::Settings& options = *settings_;
   if (command >= IDM_ENCODING_DEFAULT && command <= IDM_ENCODING_UTF8) {
     options.saveFileEncoding = command - IDM_ENCODING_DEFAULT;
-    list_->setSaveEncoding(static_cast<listview::SaveEncoding>(options.saveFileEncoding));
+    list_->setSaveEncoding(static_cast<exporting::SaveEncoding>(options.saveFileEncoding));
     updateMenuStates();
     return;
   }

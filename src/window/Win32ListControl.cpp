@@ -34,8 +34,8 @@ std::optional<LRESULT> Win32ListControl::onNotify(NMHDR& header) {
         case listview::DrawAnswer::NotifyItemDraw: return CDRF_NOTIFYITEMDRAW;
         case listview::DrawAnswer::NotifySubItemDraw: return CDRF_NOTIFYSUBITEMDRAW;
         case listview::DrawAnswer::NewFont:
-          draw.clrText = cell.textColor != listview::kNoColor ? cell.textColor : CLR_DEFAULT;
-          draw.clrTextBk = cell.background != listview::kNoColor ? cell.background : CLR_DEFAULT;
+          draw.clrText = cell.textColor != exporting::kNoColor ? cell.textColor : CLR_DEFAULT;
+          draw.clrTextBk = cell.background != exporting::kNoColor ? cell.background : CLR_DEFAULT;
           return CDRF_NEWFONT;
         case listview::DrawAnswer::Default: break;
       }

@@ -18,7 +18,7 @@ namespace korvane::actions {
 namespace {
 
 using namespace testing;
-using listview::ExportFormat;
+using exporting::ExportFormat;
 using listview::SortKey;
 
 constexpr FileTime kHour = 36000000000ULL;
@@ -210,7 +210,7 @@ TEST_F(ActionList, IconsAreLookedUpByNameAndAttributes) {
 }
 
 TEST_F(ActionList, RowColours) {
-  constexpr listview::Color grey = 0xE0E0E0, none = listview::kNoColor;
+  constexpr exporting::Color grey = 0xE0E0E0, none = exporting::kNoColor;
   EXPECT_EQ(rowColoursAt(1, settings_), (RowColours{none, none}));
   settings_.markOddEvenRows = 1;
   EXPECT_EQ(rowColoursAt(0, settings_), (RowColours{none, none}));
@@ -232,7 +232,7 @@ TEST_F(ActionList, RowColours) {
 
 TEST_F(ActionList, WritesItsHtmlPageAndXmlDocument) {
   list_->addItem(item(ActionType::SoftwareInstallation, u"C:\\Editor\\editor.exe", 0, u"Editor <2>"));
-  list_->setSaveEncoding(listview::SaveEncoding::Utf8);
+  list_->setSaveEncoding(exporting::SaveEncoding::Utf8);
   ASSERT_TRUE(list_->exportAll(u"out.html", ExportFormat::HtmlHorizontal));
   const std::string page = files_->written[u"out.html"];
   const std::string head =
@@ -258,8 +258,8 @@ TEST_F(ActionList, WritesItsHtmlPageAndXmlDocument) {
                                                               "[strings]\r\n8=Liste\r\n6=Erstellt mit\r\n"));
   localisation().reset();
   localisation().load(fromUtf8(language.string()));
-  ActionListView translated(settings_);
-  translated.setSaveEncoding(listview::SaveEncoding::Utf8);
+  ActionTable translated(settings_);  // the table alone, as the command-line export writes it
+  translated.setSaveEncoding(exporting::SaveEncoding::Utf8);
   ASSERT_TRUE(translated.exportAll(u"rtl.html", ExportFormat::HtmlVertical));
   ASSERT_TRUE(translated.exportAll(u"rtl.xml", ExportFormat::Xml));
   localisation().reset();

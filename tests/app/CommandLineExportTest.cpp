@@ -12,8 +12,8 @@
 #include "app/OfflineMode.h"
 #include "app/Program.h"
 #include "base/Text.h"
+#include "export/AnsiCodePage.h"
 #include "formats/common/FileTimeText.h"
-#include "listview/AnsiCodePage.h"
 #include "platform/Platform.h"
 #include "support/Time.h"
 #include "testlib/HiveWriter.h"
@@ -242,12 +242,12 @@ TEST_F(CommandLineExport, DefaultCommaDelimitedTextKeepsEveryName) {
   EXPECT_NE(utf8.substr(0, 3), "\xEF\xBB\xBF");  // "ANSI": no byte-order mark
 
   // A Windows code page, as the Windows program writes it: what it lacks becomes "?".
-  ASSERT_TRUE(listview::setAnsiEncoding(listview::windowsCodePageEncoding(1252)));
+  ASSERT_TRUE(exporting::setAnsiEncoding(exporting::windowsCodePageEncoding(1252)));
   ASSERT_EQ(runPlanned({u"/source", text(image_.path()), u"/scomma", text(out), u"/sort", u"~Action Time"}), 0);
   EXPECT_NE(fileText(out).find("?????.jpg,C:\\Users\\alice\\?????.jpg,?????? \xE9" "chantillons,jpg\r\n"),
             std::string::npos);
-  ASSERT_TRUE(listview::setAnsiEncoding("UTF-8"));
-  EXPECT_EQ(listview::windowsCodePageEncoding(99999), "");
+  ASSERT_TRUE(exporting::setAnsiEncoding("UTF-8"));
+  EXPECT_EQ(exporting::windowsCodePageEncoding(99999), "");
 }
 #endif
 

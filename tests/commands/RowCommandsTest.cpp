@@ -14,7 +14,7 @@ namespace korvane::commands::testing {
 namespace {
 
 using actions::ActionType;
-using listview::SaveEncoding;
+using exporting::SaveEncoding;
 
 constexpr FileTime kBase = 133'500'000'000'000'000ULL;
 constexpr FileTime kSecond = 10'000'000ULL;

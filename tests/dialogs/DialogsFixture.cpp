@@ -26,14 +26,15 @@ class MemoryFile : public platform::OutputFile {
 
 // ---- ReportControl ---------------------------------------------------------------------------
 
-ReportControl::ReportControl(HWND parent) {
-  attach(CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA, 0, 0, 760, 400,
-                         parent, nullptr, GetModuleHandleW(nullptr), nullptr));
-}
+ReportControl::ReportControl(HWND parent)
+    : created_(CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA, 0, 0, 760,
+                               400, parent, nullptr, GetModuleHandleW(nullptr), nullptr)) {}
 
 ReportControl::~ReportControl() {
-  if (handle() != nullptr && IsWindow(handle())) DestroyWindow(handle());
+  if (created_ != nullptr && IsWindow(created_)) DestroyWindow(created_);
 }
+
+void ReportControl::attachTo(listview::ReportListView& list) { attach(created_, 0, list); }
 
 void ReportControl::insertColumns(const std::vector<listview::ColumnDescriptor>& columns) {
   for (const listview::ColumnDescriptor& descriptor : columns) {
@@ -86,6 +87,7 @@ ActionListHost::ActionListHost() {
   p.clock = std::make_shared<FixedClock>(kNow);
   platform_ = std::make_unique<platform::ScopedPlatform>(std::move(p));
   list_ = std::make_unique<actions::ActionListView>(settings_, control_.get());
+  control_->attachTo(*list_);
   control_->insertColumns(list_->columns());
 }
 
@@ -106,8 +108,8 @@ void ActionListHost::addRow(actions::ActionType type, std::u16string path, FileT
 }
 
 std::string ActionListHost::exportTabDelimited() {
-  list_->setSaveEncoding(listview::SaveEncoding::Utf8);
-  const auto result = list_->exportToFile(u"C:\\export.txt", listview::ExportFormat::TabDelimited, true, false);
+  list_->setSaveEncoding(exporting::SaveEncoding::Utf8);
+  const auto result = list_->exportToFile(u"C:\\export.txt", exporting::ExportFormat::TabDelimited, true, false);
   EXPECT_TRUE(result.succeeded());
   return files_->files[u"C:\\export.txt"];
 }

@@ -24,6 +24,8 @@ class ReportControl : public window::Win32ListControl {
  public:
   explicit ReportControl(HWND parent);
   ~ReportControl() override;
+  // The control answers the list's notifications once the list exists.
+  void attachTo(listview::ReportListView& list);
   // One column per descriptor, with its title and default width.
   void insertColumns(const std::vector<listview::ColumnDescriptor>& columns);
   // Column indexes in display order (LVM_GETCOLUMNORDERARRAY).
@@ -36,6 +38,9 @@ class ReportControl : public window::Win32ListControl {
 
   int redraws = 0;
   int focusCalls = 0;
+
+ private:
+  HWND created_ = nullptr;
 };
 
 // Files written through the platform, kept in memory by path.

@@ -172,6 +172,7 @@ TEST(ReportListView, AutoSizeLeavesHiddenColumnsHidden) {
 
 TEST(ReportListView, CustomDrawStages) {
   struct Shading : TestList {
+    Shading() : ReportTable(testRows()) {}
     void customDrawSubItem(CellDraw& cell) override {
       if (cell.item % 2) cell.background = 0xE0E0E0;
     }
@@ -183,13 +184,14 @@ TEST(ReportListView, CustomDrawStages) {
   EXPECT_EQ(list.onCustomDraw(DrawStage::SubItemPrepaint, even), DrawAnswer::NewFont);
   EXPECT_EQ(list.onCustomDraw(DrawStage::Other, odd), DrawAnswer::Default);
   EXPECT_EQ(odd.background, 0xE0E0E0u);
-  EXPECT_EQ(even.background, kNoColor);
+  EXPECT_EQ(even.background, exporting::kNoColor);
 }
 
 // ---- Incremental search ----------------------------------------------------------------------
 
 TEST(ReportListView, IncrementalSearch) {
   struct AllColumns : TestList {
+    AllColumns() : ReportTable(testRows()) {}
     bool isColumnSearchable(int column) const override { return searchAll || column == 0; }
     bool searchAll = false;
   };

@@ -8,23 +8,26 @@
 #include <fstream>
 
 #include "base/Text.h"
-#include "listview/AnsiCodePage.h"
+#include "export/AnsiCodePage.h"
 #include "listview/TestList.h"
 #include "testlib/TestFiles.h"
 
 namespace korvane::listview::testing {
 namespace {
 
+using namespace korvane::exporting;
+
 // The test list with the HTML page frame a list writes around its rows.
 class PageList : public TestList {
  public:
-  bool writeHtmlHeader(ExportOutput& out, ExportFormat format) override {
+  PageList() : ReportTable(testRows()) {}
+  bool writeHtmlHeader(ExportOutput& out, ExportFormat format) const override {
     out.writeText(u"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2 Final//EN\">\r\n");
     writeHtmlPageHead(out, title(), u"", u"");
-    if (format == ExportFormat::HtmlHorizontal) writeHtmlTableHead(out, *this);
+    if (format == ExportFormat::HtmlHorizontal) writeHtmlTableHead(out);
     return !out.failed();
   }
-  bool writeHtmlFooter(ExportOutput& out, ExportFormat format) override {
+  bool writeHtmlFooter(ExportOutput& out, ExportFormat format) const override {
     if (format == ExportFormat::HtmlHorizontal) out.writeText(u"</table>\r\n");
     return out.writeText(u"\r\n</body></html>");
   }
@@ -218,6 +221,7 @@ TEST_F(ExportTest, XmlDeclarationNamesTheEncodingWritten) {
 TEST_F(ExportTest, TimelineRecords) {
   // The list names its fields; "who" may be left out of a JSON record.
   struct Timeline : PageList {
+    Timeline() : ReportTable(testRows()) {}
     std::vector<TimelineField> timelineFields() const override {
       return {{u"message", false}, {u"datetime", false}, {u"who", true}};
     }
@@ -246,6 +250,7 @@ TEST_F(ExportTest, TimelineRecords) {
 
 TEST_F(ExportTest, HtmlCellStyles) {
   struct Styled : PageList {
+    Styled() : ReportTable(testRows()) {}
     void cellStyle(ExportFormat format, int position, const ReportRow& row, CellStyle& style) const override {
       PageList::cellStyle(format, position, row, style);
       if (position == 1) style = CellStyle{0x00FF00, 0x0000FF, 3, true};

@@ -11,6 +11,7 @@ namespace {
 // Every column takes part in the search, as in the action list.
 class SearchList : public TestList {
  public:
+  SearchList() : ReportTable(testRows()) {}
   bool isColumnSearchable(int) const override { return true; }
 };
 

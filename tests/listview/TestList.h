@@ -23,10 +23,10 @@ struct TestRow : ReportRow {
 
 class TestList : public ReportListView {
  public:
-  TestList() : ReportListView(std::make_unique<RowBlock<TestRow>>()) { initialize(nullptr, 1); }
-  explicit TestList(SortKey defaultSort) : ReportListView(std::make_unique<RowBlock<TestRow>>(), defaultSort) {
-    initialize(nullptr, 1);
-  }
+  // The table is a virtual base: a class derived from TestList builds it too, with testRows().
+  TestList() : ReportTable(testRows()) { initialize(nullptr, 1); }
+  explicit TestList(SortKey defaultSort) : ReportTable(testRows(), defaultSort) { initialize(nullptr, 1); }
+  static std::unique_ptr<RowStore> testRows() { return std::make_unique<RowBlock<TestRow>>(); }
 
   // Adds a row with these cell texts (missing cells empty).
   TestRow& add(std::vector<std::u16string> cells, std::int64_t number = 0, bool hidden = false);

@@ -1,13 +1,13 @@
-#include "listview/RowWriter.h"
+#include "export/RowWriter.h"
 
 #include <utility>
 
 #include "base/JsonText.h"
 #include "base/Text.h"
-#include "listview/AnsiCodePage.h"
-#include "listview/ExportText.h"
+#include "export/AnsiCodePage.h"
+#include "export/ExportText.h"
 
-namespace korvane::listview {
+namespace korvane::exporting {
 namespace {
 
 constexpr std::u16string_view kLineEnd = u"\r\n";
@@ -22,7 +22,7 @@ std::u16string htmlHeaderBackgroundAttribute(const ExportTable& table) {
 
 std::u16string escapedTitle(const ExportTable& table, int column) {
   std::u16string title;
-  appendHtmlEscaped(title, table.columns()[static_cast<std::size_t>(column)].title);
+  appendHtmlEscaped(title, table.columnTitle(column));
   return title;
 }
 
@@ -58,7 +58,7 @@ bool writeHtmlTableHead(ExportOutput& out, const ExportTable& table) {
 RowWriter::RowWriter(const ExportTable& table, ExportFormat format, std::vector<TimelineField> timelineFields)
     : table_(table), format_(format), timelineFields_(std::move(timelineFields)) {}
 
-std::u16string_view RowWriter::cellText(const ReportRow& row, int column) {
+std::u16string_view RowWriter::cellText(std::size_t row, int column) {
   cellText_.clear();
   return table_.getText(row, column, cellText_);
 }
@@ -76,7 +76,7 @@ bool RowWriter::writeXmlFooter(ExportOutput& out) {
   return out.writeText(u"</" + xmlTagName(table_.xmlRootName()) + u">\r\n");
 }
 
-bool RowWriter::writeRow(ExportOutput& out, const ReportRow& row) {
+bool RowWriter::writeRow(ExportOutput& out, std::size_t row) {
   switch (format_) {
     case ExportFormat::Text: return writeTextBlock(out, row);
     case ExportFormat::TabDelimited:
@@ -95,7 +95,7 @@ bool RowWriter::writeTitleLine(ExportOutput& out) {
   line_.clear();
   bool first = true;
   for (int column : table_.visibleColumns()) {
-    const std::u16string& title = table_.columns()[static_cast<std::size_t>(column)].title;
+    const std::u16string_view title = table_.columnTitle(column);
     if (format_ == ExportFormat::TabDelimited) {
       line_ += title;
       line_ += u'\t';
@@ -109,11 +109,11 @@ bool RowWriter::writeTitleLine(ExportOutput& out) {
   return out.writeText(line_);
 }
 
-bool RowWriter::writeTextBlock(ExportOutput& out, const ReportRow& row) {
+bool RowWriter::writeTextBlock(ExportOutput& out, std::size_t row) {
   static const std::u16string separator = std::u16string(50, u'=') + u"\r\n";
   line_ = separator;
   for (int column : table_.visibleColumns()) {
-    line_ += paddedRight(table_.columns()[static_cast<std::size_t>(column)].title, kTextTitleWidth);
+    line_ += paddedRight(table_.columnTitle(column), kTextTitleWidth);
     line_ += u": ";
     line_ += cellText(row, column);
     line_ += kLineEnd;
@@ -123,7 +123,7 @@ bool RowWriter::writeTextBlock(ExportOutput& out, const ReportRow& row) {
   return out.writeText(line_);
 }
 
-bool RowWriter::writeDelimited(ExportOutput& out, const ReportRow& row) {
+bool RowWriter::writeDelimited(ExportOutput& out, std::size_t row) {
   line_.clear();
   bool first = true;
   for (int column : table_.visibleColumns()) {
@@ -141,7 +141,7 @@ bool RowWriter::writeDelimited(ExportOutput& out, const ReportRow& row) {
   return out.writeText(line_);
 }
 
-bool RowWriter::writeTabular(ExportOutput& out, const ReportRow& row) {
+bool RowWriter::writeTabular(ExportOutput& out, std::size_t row) {
   line_.clear();
   for (int column : table_.visibleColumns()) {
     const int width = table_.exportColumns()[static_cast<std::size_t>(column)].textWidth;
@@ -152,7 +152,7 @@ bool RowWriter::writeTabular(ExportOutput& out, const ReportRow& row) {
   return out.writeText(line_);
 }
 
-const std::u16string& RowWriter::htmlCell(int displayPosition, const ReportRow& row, int column, Color& background) {
+const std::u16string& RowWriter::htmlCell(int displayPosition, std::size_t row, int column, Color& background) {
   cellHtml_.clear();
   appendHtmlEscaped(cellHtml_, cellText(row, column));
   table_.postProcessCell(cellHtml_, row, column);
@@ -177,7 +177,7 @@ const std::u16string& RowWriter::htmlCell(int displayPosition, const ReportRow& 
   return cellHtml_;
 }
 
-bool RowWriter::writeHtmlHorizontal(ExportOutput& out, const ReportRow& row) {
+bool RowWriter::writeHtmlHorizontal(ExportOutput& out, std::size_t row) {
   const std::span<const int> visible = table_.visibleColumns();
   line_ = u"<tr>";
   for (std::size_t p = 0; p < visible.size(); ++p) {
@@ -193,7 +193,7 @@ bool RowWriter::writeHtmlHorizontal(ExportOutput& out, const ReportRow& row) {
   return out.writeText(line_);
 }
 
-bool RowWriter::writeHtmlVertical(ExportOutput& out, const ReportRow& row) {
+bool RowWriter::writeHtmlVertical(ExportOutput& out, std::size_t row) {
   const std::span<const int> visible = table_.visibleColumns();
   const std::u16string headerBackground = htmlHeaderBackgroundAttribute(table_);
   const Color titleColor = table_.htmlHeaderTextColor();
@@ -214,7 +214,7 @@ bool RowWriter::writeHtmlVertical(ExportOutput& out, const ReportRow& row) {
   return out.writeText(line_);
 }
 
-bool RowWriter::writeXmlItem(ExportOutput& out, const ReportRow& row) {
+bool RowWriter::writeXmlItem(ExportOutput& out, std::size_t row) {
   line_ = u"<item>\r\n";
   for (int column : table_.visibleColumns()) {
     const std::u16string tag = xmlTagName(table_.exportColumns()[static_cast<std::size_t>(column)].title);
@@ -242,7 +242,7 @@ bool RowWriter::writeTimelineTitleLine(ExportOutput& out) {
   return out.writeText(line_);
 }
 
-bool RowWriter::writeTimelineRecord(ExportOutput& out, const ReportRow& row) {
+bool RowWriter::writeTimelineRecord(ExportOutput& out, std::size_t row) {
   if (timelineFields_.empty()) return false;
   table_.timelineValues(row, timelineValues_);
   timelineValues_.resize(timelineFields_.size());
@@ -269,4 +269,4 @@ bool RowWriter::writeTimelineRecord(ExportOutput& out, const ReportRow& row) {
   return out.writeText(line_);
 }
 
-}  // namespace korvane::listview
+}  // namespace korvane::exporting

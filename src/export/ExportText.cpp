@@ -1,10 +1,10 @@
-#include "listview/ExportText.h"
+#include "export/ExportText.h"
 
 #include <cmath>
 
 #include "base/Text.h"
 
-namespace korvane::listview {
+namespace korvane::exporting {
 namespace {
 
 bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
@@ -150,4 +150,4 @@ std::u16string formatCount(std::u16string_view format, long long count) {
   return text;
 }
 
-}  // namespace korvane::listview
+}  // namespace korvane::exporting

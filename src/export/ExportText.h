@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "listview/ReportRow.h"
+#include "export/CellStyle.h"
 
-namespace korvane::listview {
+namespace korvane::exporting {
 
 // Appends the text for an HTML cell: "<" "&lt;", ">" "&gt;", a double quote "&quot;", "&"
 // "&amp;", a line feed "<br>"; every other character (carriage returns too) as it is.
@@ -45,4 +45,4 @@ std::u16string paddedRight(std::u16string_view text, std::size_t width);
 // number, "%%" a percent sign; at most 255 characters are kept.
 std::u16string formatCount(std::u16string_view format, long long count);
 
-}  // namespace korvane::listview
+}  // namespace korvane::exporting

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "listview/ExportOutput.h"
-#include "listview/ExportText.h"
+#include "export/ExportOutput.h"
+#include "export/ExportText.h"
 
-namespace korvane::listview {
+namespace korvane::exporting {
 namespace {
 
 TEST(ExportText, Escaping) {
@@ -128,4 +128,4 @@ TEST(ExportText, EncodingChoice) {
 }
 
 }  // namespace
-}  // namespace korvane::listview
+}  // namespace korvane::exporting

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace korvane::listview {
+namespace korvane::exporting {
 
 // The text in the ANSI code page; characters it cannot represent become its default character
 // ("?" on Linux).
@@ -25,4 +25,4 @@ bool setAnsiEncoding(std::string_view name);
 std::string windowsCodePageEncoding(long codePage);
 #endif
 
-}  // namespace korvane::listview
+}  // namespace korvane::exporting

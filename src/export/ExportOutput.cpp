@@ -1,10 +1,10 @@
-#include "listview/ExportOutput.h"
+#include "export/ExportOutput.h"
 
 #include "base/Text.h"
-#include "listview/AnsiCodePage.h"
+#include "export/AnsiCodePage.h"
 #include "support/Paths.h"
 
-namespace korvane::listview {
+namespace korvane::exporting {
 namespace {
 
 constexpr std::size_t kFlushSize = 64 * 1024;
@@ -120,4 +120,4 @@ bool ExportOutput::flush() {
 
 bool ExportOutput::finish() { return flush(); }
 
-}  // namespace korvane::listview
+}  // namespace korvane::exporting

@@ -10,7 +10,7 @@
 
 #include "platform/FileSystem.h"
 
-namespace korvane::listview {
+namespace korvane::exporting {
 
 // The number is also the filter index of the save dialog and the command-line switch's format.
 enum class ExportFormat : int {
@@ -72,4 +72,4 @@ class ExportOutput {
   bool failed_ = false;
 };
 
-}  // namespace korvane::listview
+}  // namespace korvane::exporting

@@ -1,4 +1,4 @@
-#include "listview/AnsiCodePage.h"
+#include "export/AnsiCodePage.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -12,7 +12,7 @@
 
 #include "base/Text.h"
 
-namespace korvane::listview {
+namespace korvane::exporting {
 namespace {
 
 // What an XML declaration calls a Windows code page.
@@ -146,4 +146,4 @@ bool setAnsiEncoding(std::string_view name) {
 
 #endif
 
-}  // namespace korvane::listview
+}  // namespace korvane::exporting
