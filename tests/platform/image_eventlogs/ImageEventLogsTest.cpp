@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "formats/evt/EventLogRecord.h"
-#include "formats/evt/EvtWriter.h"
 #include "formats/evtx/EvtxWriter.h"
 #include "platform/Types.h"
 #include "formats/evtx/Reader.h"
@@ -13,12 +12,12 @@
 #include "platform/image/UnreadableFiles.h"
 #include "support/Text.h"
 #include "testlib/TestFiles.h"
+#include "testlib/writers/EvtWriter.h"
 
 namespace korvane::platform::image {
 namespace {
 
 namespace evtxw = korvane::testing::evtx;
-namespace evtw = korvane::testing::evt;
 using korvane::testing::TempFolder;
 
 constexpr std::uint64_t kCreated = 131124751716816406ULL;  // 2016-07-08T18:12:51.6816406Z
@@ -122,7 +121,15 @@ TEST(ImageEventLogs, LiveLogsByNameAndSavedLogsByPath) {
   TempFolder temp;
   temp.write("Logs/Application.evtx", evtxLog(100, 2, u"MsiInstaller", u"Application"));
   temp.write("Logs/Archive-System-2020-01-01.evtx", evtxLog(7, 1));
-  temp.write("config/SysEvent.Evt", evtw::evtFile({evtw::classicRecord(41, u"EventLog", {u"a"}, 0x80001775u)}, evtw::EvtLayout{}));
+  korvane::testing::EvtLog xpLog;
+  xpLog.firstRecordNumber = 41;
+  xpLog.records.push_back({});
+  xpLog.records[0].timeGenerated = kCreated;
+  xpLog.records[0].eventId = 0x80001775u;
+  xpLog.records[0].source = u"EventLog";
+  xpLog.records[0].computer = u"WKS";
+  xpLog.records[0].strings = {u"a"};
+  temp.write("config/SysEvent.Evt", korvane::testing::writeEvt(xpLog));
   temp.write("config/SecEvent.Evt", std::string(4096, 'j'));
   temp.write("Logs/junk.evtx", std::string(8192, 'j'));
   ImageClassicEventLog logs(temp.path() / "Logs", temp.path() / "config");
@@ -261,7 +268,7 @@ TEST(ImageEventLogs, ALogReadAChunkAtATimeGivesTheWholeFilesRecords) {
 // so the export can say which evidence it lacks.
 TEST(ImageEventLogs, AnEvtLogTooLargeToReadIsNamedAndLeftOut) {
   TempFolder temp;
-  const auto big = temp.write("config/SysEvent.Evt", evtw::evtFile({}, evtw::EvtLayout{}));
+  const auto big = temp.write("config/SysEvent.Evt", korvane::testing::writeEvt({}));
   std::filesystem::resize_file(big, (1024u << 20) + 1);
   takeUnreadableFiles();
   ImageClassicEventLog logs(temp.path() / "Logs", temp.path() / "config");
