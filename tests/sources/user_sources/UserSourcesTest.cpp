@@ -9,10 +9,10 @@
 #include "sources/CrashDumps.h"
 #include "sources/DialogHistory.h"
 #include "sources/ShellBags.h"
-#include "formats/idlist/IdListWriter.h"
 #include "testlib/HiveWriter.h"
 #include "support/Text.h"
 #include "testlib/TestFiles.h"
+#include "testlib/writers/IdListWriter.h"
 
 namespace korvane {
 namespace {
