@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "formats/evt/EventLogRecord.h"
-#include "formats/evtx/EvtxWriter.h"
 #include "platform/Types.h"
 #include "formats/evtx/Reader.h"
 #include "platform/image/HostPaths.h"
@@ -13,11 +12,11 @@
 #include "support/Text.h"
 #include "testlib/TestFiles.h"
 #include "testlib/writers/EvtWriter.h"
+#include "testlib/writers/EvtxWriter.h"
 
 namespace korvane::platform::image {
 namespace {
 
-namespace evtxw = korvane::testing::evtx;
 using korvane::testing::TempFolder;
 
 constexpr std::uint64_t kCreated = 131124751716816406ULL;  // 2016-07-08T18:12:51.6816406Z
@@ -25,20 +24,21 @@ constexpr std::uint64_t kCreated = 131124751716816406ULL;  // 2016-07-08T18:12:5
 // An EVTX log of `count` classic-style events, record numbers from `first`.
 std::vector<std::uint8_t> evtxLog(std::uint64_t first, int count, std::u16string provider = u"EventLog",
                                   std::u16string channel = u"System") {
-  evtxw::ChunkWriter w;
+  std::vector<korvane::testing::EvtxEvent> events;
   for (int i = 0; i < count; ++i) {
-    evtxw::SystemValues s;
-    s.recordId = first + static_cast<std::uint64_t>(i);
-    s.created = kCreated;
-    s.qualifiers = 32768;
-    s.eventId = static_cast<std::uint16_t>(6005 + i);
-    s.provider = provider;
-    s.channel = channel;
-    w.record(s.recordId, kCreated, [&](evtxw::ChunkWriter& c) {
-      evtxw::classicEvent(c, s, {u"string " + fromAscii(std::to_string(i)), std::u16string(40 * i, u'x')});
-    });
+    korvane::testing::EvtxEvent e;
+    e.recordId = first + static_cast<std::uint64_t>(i);
+    e.timeCreated = kCreated;
+    e.qualifiers = 32768;
+    e.eventId = static_cast<std::uint16_t>(6005 + i);
+    e.provider = provider;
+    e.channel = channel;
+    e.computer = u"HOST";
+    e.eventData = {{u"", korvane::testing::EvtxValue::string(u"string " + fromAscii(std::to_string(i)))},
+                   {u"", korvane::testing::EvtxValue::string(std::u16string(40 * i, u'x'))}};
+    events.push_back(e);
   }
-  return evtxw::evtxFile({w.finish()});
+  return korvane::testing::writeEvtx(events);
 }
 
 struct Classic {
