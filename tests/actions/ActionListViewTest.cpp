@@ -11,7 +11,7 @@
 #include "support/Localisation.h"
 #include "support/Text.h"
 #include "support/TimeConvert.h"
-#include "testlib/HiveWriter.h"
+#include "testlib/writers/HiveWriter.h"
 #include "testlib/TestFiles.h"
 
 namespace korvane::actions {

@@ -11,7 +11,7 @@
 #include "platform/image/ImageRegistry.h"
 #include "platform/image/ImageRoot.h"
 #include "support/Text.h"
-#include "testlib/HiveWriter.h"
+#include "testlib/writers/HiveWriter.h"
 #include "testlib/TestFiles.h"
 #include "testlib/writers/DumpWriter.h"
 

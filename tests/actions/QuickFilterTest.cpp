@@ -14,7 +14,7 @@
 #include "platform/image/ImageRoot.h"
 #include "platform/image/ImageRegistry.h"
 #include "support/StringOps.h"
-#include "testlib/HiveWriter.h"
+#include "testlib/writers/HiveWriter.h"
 #include "testlib/TestFiles.h"
 
 namespace korvane::actions {

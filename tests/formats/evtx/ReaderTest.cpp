@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "formats/evt/EventLogRecord.h"
@@ -24,6 +26,23 @@ using ByteVector = korvane::testing::Bytes;
 // 12 Version (optional), 13 Provider Name, 14 EventID, 15 Qualifiers (optional),
 // 16 EventSourceName (optional).
 void writeSystem(EvtxChunkWriter& w) {
+  // <Name>value</Name>, the value optional.
+  const auto leaf = [&w](std::u16string_view name, std::uint16_t index, std::uint8_t type, bool optional = true) {
+    w.openElement(name, false);
+    w.closeStart();
+    w.substitution(index, type, optional);
+    w.endElement();
+  };
+  // <Name a="value" .../>, each value optional.
+  const auto attributes = [&w](std::u16string_view name,
+                               std::initializer_list<std::tuple<std::u16string_view, std::uint16_t, std::uint8_t>> list) {
+    w.openElement(name, true);
+    for (const auto& [attribute, index, type] : list) {
+      w.attribute(attribute);
+      w.substitution(index, type, true);
+    }
+    w.closeEmpty();
+  };
   w.openElement(u"System", false);
   w.closeStart();
   w.openElement(u"Provider", true);
@@ -38,48 +57,18 @@ void writeSystem(EvtxChunkWriter& w) {
   w.closeStart();
   w.substitution(14, EvtxValue::UInt16);
   w.endElement();
-  w.openElement(u"Version", false);
-  w.closeStart();
-  w.substitution(12, EvtxValue::UInt8, true);
-  w.endElement();
-  const std::pair<const char16_t*, std::uint8_t> simple[] = {
-      {u"Level", EvtxValue::UInt8}, {u"Task", EvtxValue::UInt16}, {u"Opcode", EvtxValue::UInt8}, {u"Keywords", EvtxValue::HexInt64}};
-  for (std::uint16_t i = 0; i < 4; ++i) {
-    w.openElement(simple[i].first, false);
-    w.closeStart();
-    w.substitution(i, simple[i].second, true);
-    w.endElement();
-  }
-  w.openElement(u"TimeCreated", true);
-  w.attribute(u"SystemTime");
-  w.substitution(4, EvtxValue::FileTime, true);
-  w.closeEmpty();
-  w.openElement(u"EventRecordID", false);
-  w.closeStart();
-  w.substitution(5, EvtxValue::UInt64, true);
-  w.endElement();
-  w.openElement(u"Correlation", true);
-  w.attribute(u"ActivityID");
-  w.substitution(6, EvtxValue::Guid, true);
-  w.closeEmpty();
-  w.openElement(u"Execution", true);
-  w.attribute(u"ProcessID");
-  w.substitution(7, EvtxValue::UInt32, true);
-  w.attribute(u"ThreadID");
-  w.substitution(8, EvtxValue::UInt32, true);
-  w.closeEmpty();
-  w.openElement(u"Channel", false);
-  w.closeStart();
-  w.substitution(9, EvtxValue::String, true);
-  w.endElement();
-  w.openElement(u"Computer", false);
-  w.closeStart();
-  w.substitution(10, EvtxValue::String, true);
-  w.endElement();
-  w.openElement(u"Security", true);
-  w.attribute(u"UserID");
-  w.substitution(11, EvtxValue::Sid, true);
-  w.closeEmpty();
+  leaf(u"Version", 12, EvtxValue::UInt8);
+  leaf(u"Level", 0, EvtxValue::UInt8);
+  leaf(u"Task", 1, EvtxValue::UInt16);
+  leaf(u"Opcode", 2, EvtxValue::UInt8);
+  leaf(u"Keywords", 3, EvtxValue::HexInt64);
+  attributes(u"TimeCreated", {{u"SystemTime", 4, EvtxValue::FileTime}});
+  leaf(u"EventRecordID", 5, EvtxValue::UInt64);
+  attributes(u"Correlation", {{u"ActivityID", 6, EvtxValue::Guid}});
+  attributes(u"Execution", {{u"ProcessID", 7, EvtxValue::UInt32}, {u"ThreadID", 8, EvtxValue::UInt32}});
+  leaf(u"Channel", 9, EvtxValue::String);
+  leaf(u"Computer", 10, EvtxValue::String);
+  attributes(u"Security", {{u"UserID", 11, EvtxValue::Sid}});
   w.endElement();  // System
 }
 

@@ -8,7 +8,7 @@
 #include "formats/regf/HiveDump.h"
 #include "platform/image/ImageRegistry.h"
 #include "support/TimeConvert.h"
-#include "testlib/HiveWriter.h"
+#include "testlib/writers/HiveWriter.h"
 #include "testlib/TestFiles.h"
 #include "testlib/CalendarTime.h"
 

@@ -9,7 +9,7 @@
 #include "sources/CrashDumps.h"
 #include "sources/DialogHistory.h"
 #include "sources/ShellBags.h"
-#include "testlib/HiveWriter.h"
+#include "testlib/writers/HiveWriter.h"
 #include "support/Text.h"
 #include "testlib/TestFiles.h"
 #include "testlib/writers/IdListWriter.h"
