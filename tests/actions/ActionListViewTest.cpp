@@ -11,7 +11,9 @@
 #include "base/TimeConvert.h"
 #include "platform/image/ImagePlatform.h"
 #include "support/Localisation.h"
-#include "testlib/HiveWriter.h"
+#include "base/Text.h"
+#include "base/TimeConvert.h"
+#include "testlib/writers/HiveWriter.h"
 #include "testlib/TestFiles.h"
 
 namespace korvane::actions {

@@ -11,7 +11,8 @@
 #include "platform/image/ImagePlatform.h"
 #include "platform/image/ImageRegistry.h"
 #include "platform/image/ImageRoot.h"
-#include "testlib/HiveWriter.h"
+#include "base/Text.h"
+#include "testlib/writers/HiveWriter.h"
 #include "testlib/TestFiles.h"
 #include "testlib/writers/DumpWriter.h"
 

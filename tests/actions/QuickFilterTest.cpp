@@ -13,8 +13,9 @@
 #include "base/StringOps.h"
 #include "platform/image/ImagePlatform.h"
 #include "platform/image/ImageRegistry.h"
+#include "base/StringOps.h"
 #include "platform/image/ImageRoot.h"
-#include "testlib/HiveWriter.h"
+#include "testlib/writers/HiveWriter.h"
 #include "testlib/TestFiles.h"
 
 namespace korvane::actions {

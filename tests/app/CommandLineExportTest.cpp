@@ -16,7 +16,7 @@
 #include "formats/common/FileTimeText.h"
 #include "platform/Platform.h"
 #include "support/Time.h"
-#include "testlib/HiveWriter.h"
+#include "testlib/writers/HiveWriter.h"
 #include "testlib/TestFiles.h"
 
 namespace korvane::app {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "testlib/HiveWriter.h"
+#include "testlib/writers/HiveWriter.h"
 #include "testlib/writers/DumpWriter.h"
 #include "testlib/writers/EvtxWriter.h"
 #include "testlib/writers/LnkWriter.h"

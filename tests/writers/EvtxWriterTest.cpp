@@ -256,6 +256,9 @@ TEST(EvtxWriter, RecordsSpillIntoNewChunksAndEveryFieldComesBack) {
     ids.second = record.id;
     const int shape = static_cast<int>((record.id - 1) % 2);
     EXPECT_EQ(record.definesTemplate, shapesSeen[record.chunk].insert(shape).second) << record.id;
+    // Records start and end on eight-byte boundaries, as in every log of the corpus.
+    EXPECT_EQ(record.offset % 8, 0u) << record.id;
+    EXPECT_EQ(record.size % 8, 0u) << record.id;
   }
   for (std::uint32_t c = 0; c < layout.chunks; ++c)
     chunkLines += "chunk " + std::to_string(c) + " True (" + std::to_string(chunkIds[c].first) + ", " +

@@ -6,23 +6,50 @@
 
 #include "base/Text.h"
 #include "formats/evt/EventLogRecord.h"
-#include "formats/evt/EvtWriter.h"
 #include "formats/evt/Reader.h"
 #include "formats/evt/RecordBuffer.h"
 #include "testlib/TestFiles.h"
+#include "testlib/writers/EvtWriter.h"
 
 namespace korvane::formats::evt {
 namespace {
 
-using namespace korvane::testing::evt;
+using korvane::testing::EvtLog;
+using korvane::testing::EvtRecord;
+using korvane::testing::evtRecordBytes;
+using korvane::testing::writeEvt;
+using ByteVector = std::vector<std::uint8_t>;
 
-std::vector<ByteVector> someRecords(std::uint32_t first, int count) {
-  std::vector<ByteVector> records;
+constexpr std::uint64_t kFileTimeOf1970 = 116444736000000000ULL;
+
+EvtRecord classicRecord(std::uint32_t number, std::u16string source, std::vector<std::u16string> strings,
+                        std::uint32_t eventId = 7036, std::uint16_t eventType = 4) {
+  EvtRecord r;
+  r.recordNumber = number;
+  r.timeGenerated = r.timeWritten = kFileTimeOf1970 + (1000000000ULL + number) * 10000000ULL;
+  r.eventId = eventId;
+  r.eventType = eventType;
+  r.source = std::move(source);
+  r.computer = u"WKS";
+  r.strings = std::move(strings);
+  return r;
+}
+
+// `count` records numbered from `first`, as a log lays them out, and each record's bytes.
+EvtLog someLog(std::uint32_t first, int count) {
+  EvtLog log;
+  log.firstRecordNumber = first;
   for (int i = 0; i < count; ++i) {
     const std::uint32_t n = first + static_cast<std::uint32_t>(i);
-    records.push_back(classicRecord(n, u"Service Control Manager", {u"Telnet", u"running " + std::u16string(n % 7, u'x')}));
+    log.records.push_back(classicRecord(n, u"Service Control Manager", {u"Telnet", u"running " + std::u16string(n % 7, u'x')}));
   }
-  return records;
+  return log;
+}
+
+std::vector<ByteVector> recordBytes(const EvtLog& log) {
+  std::vector<ByteVector> out;
+  for (const EvtRecord& r : log.records) out.push_back(evtRecordBytes(r, r.recordNumber));
+  return out;
 }
 
 std::vector<ByteVector> readAll(const ByteVector& file, EvtStats* stats = nullptr) {
@@ -34,39 +61,45 @@ std::vector<ByteVector> readAll(const ByteVector& file, EvtStats* stats = nullpt
 }
 
 TEST(EvtReader, RecordsInRingOrder) {
-  const auto records = someRecords(1, 5);
+  const EvtLog records = someLog(1, 5);
   const struct {
     const char* what;
-    EvtLayout layout;
+    std::uint32_t fileSize, start, fillerBelow;
   } cases[] = {
-      {"from just after the header", EvtLayout{}},
+      {"from just after the header", 4096, 0x30, 0},
       // Starting near the end of the file: a record is split by it and joined again.
-      {"split by the end of the file", EvtLayout{.fileSize = 1024, .start = 1024 - 200}},
+      {"split by the end of the file", 1024, 1024 - 200, 0},
       // Too little room at the end for the next record: filler, then the ring goes on after the header.
-      {"filler at the end of the file", EvtLayout{.fileSize = 1024, .start = 1024 - 200, .fillerBelow = 160}},
+      {"filler at the end of the file", 1024, 1024 - 200, 160},
   };
   for (const auto& c : cases) {
+    EvtLog log = records;
+    log.maxFileSize = c.fileSize;
+    log.wrapped = c.start != 0x30;
+    log.wrapOffset = c.start;
+    log.fillerBelow = c.fillerBelow;
     EvtStats stats;
-    EXPECT_EQ(readAll(evtFile(records, c.layout), &stats), records) << c.what;
+    EXPECT_EQ(readAll(writeEvt(log), &stats), recordBytes(log)) << c.what;
     EXPECT_TRUE(stats.endOfFileRecordFound) << c.what;
     EXPECT_FALSE(stats.headerStale) << c.what;
   }
 }
 
 TEST(EvtReader, DirtyLogTrustsItsEndOfFileRecord) {
-  const auto records = someRecords(10, 6);
-  std::vector<std::size_t> offsets;
-  EvtLayout layout{.fileSize = 2048, .start = 0x30, .dirty = true};
-  evtFile(records, layout, &offsets);
+  EvtLog log = someLog(10, 6);
+  log.maxFileSize = 2048;
+  log.dirty = true;
   // The header still describes the log as it was after the third record.
-  layout.staleEnd = static_cast<std::uint32_t>(offsets[3]);
+  log.headerRecords = 3;
   EvtStats stats;
-  EXPECT_EQ(readAll(evtFile(records, layout), &stats), records);
+  EXPECT_EQ(readAll(writeEvt(log), &stats), recordBytes(log));
   EXPECT_TRUE(stats.headerStale);
 }
 
 TEST(EvtReader, EmptyLogAndOtherFiles) {
-  EXPECT_TRUE(readAll(evtFile({}, EvtLayout{})).empty());
+  EvtLog empty;
+  empty.maxFileSize = 4096;
+  EXPECT_TRUE(readAll(writeEvt(empty)).empty());
   const ByteVector junk(4096, 0x41);
   EvtReader reader(ByteView(junk.data(), junk.size()));
   EXPECT_FALSE(reader.isEvt());
@@ -76,9 +109,10 @@ TEST(EvtReader, EmptyLogAndOtherFiles) {
 }
 
 TEST(EvtReader, DamagedRecordIsSkipped) {
-  const auto records = someRecords(1, 4);
+  const EvtLog log = someLog(1, 4);
+  const auto records = recordBytes(log);
   std::vector<std::size_t> offsets;
-  ByteVector file = evtFile(records, EvtLayout{}, &offsets);
+  ByteVector file = writeEvt(log, &offsets);
   file[offsets[1] + 4] = 'X';  // the second record's signature
   EvtStats stats;
   const auto read = readAll(file, &stats);
@@ -86,7 +120,7 @@ TEST(EvtReader, DamagedRecordIsSkipped) {
   EXPECT_EQ(stats.damagedStretches, 1u);
 
   // Without an end-of-file record, the damage ends the log.
-  file = evtFile(records, EvtLayout{}, &offsets);
+  file = writeEvt(log);
   const std::size_t eof = file[20] | file[21] << 8;
   file[eof + 4] = 0;
   file[offsets[2] + 4] = 'X';
@@ -94,7 +128,7 @@ TEST(EvtReader, DamagedRecordIsSkipped) {
 }
 
 TEST(EvtReader, RecordLayoutReadsBack) {
-  const ByteVector bytes = classicRecord(42, u"EventLog", {u"a", u"", u"ccc"}, 0x80001775u, 2);
+  const ByteVector bytes = evtRecordBytes(classicRecord(42, u"EventLog", {u"a", u"", u"ccc"}, 0x80001775u, 2), 42);
   const auto view = parseEventLogRecord(ByteView(bytes.data(), bytes.size()));
   ASSERT_TRUE(view);
   EXPECT_EQ(view->length, bytes.size());
@@ -125,7 +159,7 @@ TEST(EvtReader, RecordLayoutReadsBack) {
 // ReadEventLogW's buffer: whole records back to back. One whose fields do not check is stepped
 // over; a length that no record can have ends the walk.
 TEST(RecordBuffer, WalksWholeRecordsAndStopsAtImpossibleLengths) {
-  const auto records = someRecords(1, 3);
+  const auto records = recordBytes(someLog(1, 3));
   struct Case {
     const char* what;
     std::size_t damagedRecord;

@@ -1,19 +1,156 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/Text.h"
 #include "formats/evt/EventLogRecord.h"
 #include "formats/evtx/ClassicView.h"
 #include "formats/evtx/Reader.h"
-#include "formats/evtx/EvtxWriter.h"
+#include "base/Text.h"
 #include "formats/evtx/Reader.h"
+#include "testlib/writers/EvtxWriter.h"
 
 namespace korvane::formats::evtx {
 namespace {
 
-using namespace korvane::testing::evtx;
+using korvane::testing::EvtxChunkWriter;
+using korvane::testing::EvtxValue;
+using korvane::testing::put32;
+using korvane::testing::writeEvtxFile;
+using ByteVector = korvane::testing::Bytes;
+
+// The System part of an event in the shape Windows writes it, for template definitions.
+// Substitutions: 0 Level, 1 Task, 2 Opcode, 3 Keywords, 4 TimeCreated, 5 EventRecordID,
+// 6 ActivityID (optional), 7 ProcessID, 8 ThreadID, 9 Channel, 10 Computer, 11 UserID (optional),
+// 12 Version (optional), 13 Provider Name, 14 EventID, 15 Qualifiers (optional),
+// 16 EventSourceName (optional).
+void writeSystem(EvtxChunkWriter& w) {
+  // <Name>value</Name>, the value optional.
+  const auto leaf = [&w](std::u16string_view name, std::uint16_t index, std::uint8_t type, bool optional = true) {
+    w.openElement(name, false);
+    w.closeStart();
+    w.substitution(index, type, optional);
+    w.endElement();
+  };
+  // <Name a="value" .../>, each value optional.
+  const auto attributes = [&w](std::u16string_view name,
+                               std::initializer_list<std::tuple<std::u16string_view, std::uint16_t, std::uint8_t>> list) {
+    w.openElement(name, true);
+    for (const auto& [attribute, index, type] : list) {
+      w.attribute(attribute);
+      w.substitution(index, type, true);
+    }
+    w.closeEmpty();
+  };
+  w.openElement(u"System", false);
+  w.closeStart();
+  w.openElement(u"Provider", true);
+  w.attribute(u"Name");
+  w.substitution(13, EvtxValue::String);
+  w.attribute(u"EventSourceName");
+  w.substitution(16, EvtxValue::String, true);
+  w.closeEmpty();
+  w.openElement(u"EventID", true);
+  w.attribute(u"Qualifiers");
+  w.substitution(15, EvtxValue::UInt16, true);
+  w.closeStart();
+  w.substitution(14, EvtxValue::UInt16);
+  w.endElement();
+  leaf(u"Version", 12, EvtxValue::UInt8);
+  leaf(u"Level", 0, EvtxValue::UInt8);
+  leaf(u"Task", 1, EvtxValue::UInt16);
+  leaf(u"Opcode", 2, EvtxValue::UInt8);
+  leaf(u"Keywords", 3, EvtxValue::HexInt64);
+  attributes(u"TimeCreated", {{u"SystemTime", 4, EvtxValue::FileTime}});
+  leaf(u"EventRecordID", 5, EvtxValue::UInt64);
+  attributes(u"Correlation", {{u"ActivityID", 6, EvtxValue::Guid}});
+  attributes(u"Execution", {{u"ProcessID", 7, EvtxValue::UInt32}, {u"ThreadID", 8, EvtxValue::UInt32}});
+  leaf(u"Channel", 9, EvtxValue::String);
+  leaf(u"Computer", 10, EvtxValue::String);
+  attributes(u"Security", {{u"UserID", 11, EvtxValue::Sid}});
+  w.endElement();  // System
+}
+
+struct SystemValues {
+  std::u16string provider = u"EventLog";
+  std::u16string eventSourceName;  // empty: null
+  std::uint16_t eventId = 6005;
+  int qualifiers = -1;  // -1: null
+  int version = -1;     // -1: null
+  std::uint8_t level = 4;
+  std::uint16_t task = 0;
+  std::uint8_t opcode = 0;
+  std::uint64_t keywords = 0x0080000000000000ULL;
+  std::uint64_t created = 0;
+  std::uint64_t recordId = 1;
+  std::u16string channel = u"System";
+  std::u16string computer = u"HOST";
+  std::string userSid;  // empty: null
+};
+
+std::vector<EvtxValue> systemValues(const SystemValues& s) {
+  std::vector<EvtxValue> v(17);
+  v[0] = EvtxValue::uint8(s.level);
+  v[1] = EvtxValue::uint16(s.task);
+  v[2] = EvtxValue::uint8(s.opcode);
+  v[3] = EvtxValue::hexInt64(s.keywords);
+  v[4] = EvtxValue::fileTime(s.created);
+  v[5] = EvtxValue::uint64(s.recordId);
+  v[7] = EvtxValue::uint32(500);
+  v[8] = EvtxValue::uint32(600);
+  v[9] = EvtxValue::string(s.channel);
+  v[10] = EvtxValue::string(s.computer);
+  if (!s.userSid.empty()) v[11] = EvtxValue::sid(s.userSid);
+  if (s.version >= 0) v[12] = EvtxValue::uint8(static_cast<std::uint8_t>(s.version));
+  v[13] = EvtxValue::string(s.provider);
+  v[14] = EvtxValue::uint16(s.eventId);
+  if (s.qualifiers >= 0) v[15] = EvtxValue::uint16(static_cast<std::uint16_t>(s.qualifiers));
+  if (!s.eventSourceName.empty()) v[16] = EvtxValue::string(s.eventSourceName);
+  return v;
+}
+
+// A classic-style event: System, then EventData with one Data element per string (substitutions
+// from 17 on) and, when `binary` is set, a Binary element.
+void classicEvent(EvtxChunkWriter& w, const SystemValues& system, const std::vector<std::u16string>& strings,
+                  const ByteVector& binary = {}) {
+  w.fragmentHeader();
+  const std::u16string key = u"classic-" + fromAscii(std::to_string(strings.size())) + (binary.empty() ? u"" : u"-binary");
+  auto values = systemValues(system);
+  for (const auto& s : strings) values.push_back(EvtxValue::string(s));
+  if (!binary.empty()) values.push_back(EvtxValue::binary(binary));
+  const std::size_t count = strings.size();
+  const bool withBinary = !binary.empty();
+  w.templateInstance(
+      key,
+      [count, withBinary](EvtxChunkWriter& t) {
+        t.openElement(u"Event", true);
+        t.attribute(u"xmlns");
+        t.text(u"http://schemas.microsoft.com/win/2004/08/events/event");
+        t.closeStart();
+        writeSystem(t);
+        t.openElement(u"EventData", false);
+        t.closeStart();
+        for (std::size_t i = 0; i < count; ++i) {
+          t.openElement(u"Data", false);
+          t.closeStart();
+          t.substitution(static_cast<std::uint16_t>(17 + i), EvtxValue::String);
+          t.endElement();
+        }
+        if (withBinary) {
+          t.openElement(u"Binary", false);
+          t.closeStart();
+          t.substitution(static_cast<std::uint16_t>(17 + count), EvtxValue::Binary);
+          t.endElement();
+        }
+        t.endElement();  // EventData
+        t.endElement();  // Event
+      },
+      values);
+  w.endOfFragment();
+}
 
 constexpr std::uint64_t kCreated = 131124751716816406ULL;  // 2016-07-08T18:12:51.6816406Z
 constexpr std::uint64_t kWritten = kCreated + 10000000ULL;
@@ -58,17 +195,17 @@ std::vector<std::string> strings(const EventFields& f) {
 }
 
 TEST(EvtxReader, RendersEventXmlAsWindowsDoes) {
-  ChunkWriter w;
-  w.record(1, kWritten, [](ChunkWriter& c) { classicEvent(c, system(1), {u"WIN-A", u"a<b & 'c'"}, {0x45, 0x00}); });
+  EvtxChunkWriter w;
+  w.record(1, kWritten, [](EvtxChunkWriter& c) { classicEvent(c, system(1), {u"WIN-A", u"a<b & 'c'"}, {0x45, 0x00}); });
   // The second record reuses the chunk's names and template definition by offset.
   SystemValues second = system(2);
   second.eventId = 6006;
   second.qualifiers = -1;
   second.version = 1;
   second.eventSourceName = u"Event Log";
-  second.userSid = {18};
-  w.record(2, kWritten, [&](ChunkWriter& c) { classicEvent(c, second, {u"x", u""}, {0x45, 0x00}); });
-  const auto records = readAll(evtxFile({w.finish()}));
+  second.userSid = "S-1-5-18";
+  w.record(2, kWritten, [&](EvtxChunkWriter& c) { classicEvent(c, second, {u"x", u""}, {0x45, 0x00}); });
+  const auto records = readAll(writeEvtxFile({w.finish()}));
   ASSERT_EQ(records.size(), 2u);
   const std::string system1 =
       "<System><Provider Name='EventLog'/><EventID Qualifiers='32768'>6005</EventID><Level>4</Level><Task>0</Task>"
@@ -89,13 +226,13 @@ TEST(EvtxReader, RendersEventXmlAsWindowsDoes) {
 }
 
 TEST(EvtxReader, FieldsForTheClassicView) {
-  ChunkWriter w;
+  EvtxChunkWriter w;
   SystemValues s = system(7);
   s.eventSourceName = u"Event Log";
-  s.userSid = {18};
+  s.userSid = "S-1-5-18";
   s.task = 3;
-  w.record(7, kWritten, [&](ChunkWriter& c) { classicEvent(c, s, {u"one", u"", u"three"}, {1, 2, 3}); });
-  const auto records = readAll(evtxFile({w.finish()}));
+  w.record(7, kWritten, [&](EvtxChunkWriter& c) { classicEvent(c, s, {u"one", u"", u"three"}, {1, 2, 3}); });
+  const auto records = readAll(writeEvtxFile({w.finish()}));
   ASSERT_EQ(records.size(), 1u);
   const EventFields& f = records[0].fields;
   EXPECT_EQ(toUtf8(f.provider), "EventLog");
@@ -144,11 +281,11 @@ TEST(EvtxReader, ClassicEventTypeFromLevelAndKeywords) {
 
 // EventData with one Data element holding an array substitution, and a UserData element whose
 // content is an embedded binary XML value.
-void arrayAndUserDataEvent(ChunkWriter& c, bool userData) {
+void arrayAndUserDataEvent(EvtxChunkWriter& c, bool userData) {
   c.fragmentHeader();
-  std::vector<TestValue> values = systemValues(system(1));
-  values.push_back(stringArrayValue({u"first", u"second"}));
-  values.push_back(binXmlValue([](ChunkWriter& v) {
+  std::vector<EvtxValue> values = systemValues(system(1));
+  values.push_back(EvtxValue::stringArray({u"first", u"second"}));
+  values.push_back(EvtxValue::binXml([](EvtxChunkWriter& v) {
     // A fragment of plain elements, which carry no dependency identifiers.
     v.fragmentHeader();
     v.openElement(u"Change", true, false);
@@ -171,7 +308,7 @@ void arrayAndUserDataEvent(ChunkWriter& c, bool userData) {
     v.endElement();
     v.endOfFragment();
   }));
-  c.templateInstance(userData ? "userdata" : "array", [userData](ChunkWriter& t) {
+  c.templateInstance(userData ? u"userdata" : u"array", [userData](EvtxChunkWriter& t) {
     t.openElement(u"Event", false);
     t.closeStart();
     writeSystem(t);
@@ -197,10 +334,10 @@ void arrayAndUserDataEvent(ChunkWriter& c, bool userData) {
 }
 
 TEST(EvtxReader, ArrayRepeatsItsElementAndEmbeddedXmlExpandsInPlace) {
-  ChunkWriter w;
-  w.record(1, kWritten, [](ChunkWriter& c) { arrayAndUserDataEvent(c, false); });
-  w.record(2, kWritten, [](ChunkWriter& c) { arrayAndUserDataEvent(c, true); });
-  const auto records = readAll(evtxFile({w.finish()}));
+  EvtxChunkWriter w;
+  w.record(1, kWritten, [](EvtxChunkWriter& c) { arrayAndUserDataEvent(c, false); });
+  w.record(2, kWritten, [](EvtxChunkWriter& c) { arrayAndUserDataEvent(c, true); });
+  const auto records = readAll(writeEvtxFile({w.finish()}));
   ASSERT_EQ(records.size(), 2u);
   EXPECT_NE(records[0].xml.find("<EventData><Data Name='List'>first</Data><Data Name='List'>second</Data></EventData>"),
             std::string::npos)
@@ -215,10 +352,10 @@ TEST(EvtxReader, ArrayRepeatsItsElementAndEmbeddedXmlExpandsInPlace) {
 }
 
 ByteVector chunkOf(std::uint64_t firstId, int count) {
-  ChunkWriter w;
+  EvtxChunkWriter w;
   for (int i = 0; i < count; ++i) {
     const std::uint64_t id = firstId + static_cast<std::uint64_t>(i);
-    w.record(id, kWritten, [&](ChunkWriter& c) { classicEvent(c, system(id), {u"s"}); });
+    w.record(id, kWritten, [&](EvtxChunkWriter& c) { classicEvent(c, system(id), {u"s"}); });
   }
   return w.finish();
 }
@@ -236,7 +373,7 @@ TEST(EvtxReader, WalksEveryChunkToTheEndWhateverTheHeaderSays) {
   ByteVector badChecksum = chunkOf(20, 2);
   badChecksum[124] ^= 0xFF;
   badChecksum[52] ^= 0xFF;
-  const ByteVector file = evtxFile({chunkOf(1, 3), damaged, unused, badChecksum}, /*headerChunkCount=*/1);
+  const ByteVector file = writeEvtxFile({chunkOf(1, 3), damaged, unused, badChecksum}, {.headerChunkCount = 1});
   ReaderStats stats;
   const auto records = readAll(file, &stats);
   EXPECT_EQ(ids(records), (std::vector<std::uint64_t>{1, 2, 3, 20, 21}));
@@ -248,15 +385,15 @@ TEST(EvtxReader, WalksEveryChunkToTheEndWhateverTheHeaderSays) {
 }
 
 TEST(EvtxReader, DamageLosesOnlyWhatItTouches) {
-  ChunkWriter w;
+  EvtxChunkWriter w;
   std::vector<std::size_t> offsets;
   for (std::uint64_t id = 1; id <= 4; ++id)
-    offsets.push_back(w.record(id, kWritten, [&](ChunkWriter& c) { classicEvent(c, system(id), {u"s"}); }));
+    offsets.push_back(w.record(id, kWritten, [&](EvtxChunkWriter& c) { classicEvent(c, system(id), {u"s"}); }));
   ByteVector chunk = w.finish();
   // Record 2: an unknown token where its binary XML starts. Record 4: its header's signature.
   chunk[offsets[1] + 24] = 0x7F;
   chunk[offsets[3]] = 0;
-  ByteVector file = evtxFile({chunk, chunkOf(10, 1)});
+  ByteVector file = writeEvtxFile({chunk, chunkOf(10, 1)});
   ReaderStats stats;
   auto records = readAll(file, &stats);
   EXPECT_EQ(ids(records), (std::vector<std::uint64_t>{1, 3, 10}));
@@ -269,7 +406,7 @@ TEST(EvtxReader, DamageLosesOnlyWhatItTouches) {
   chunk = chunkOf(1, 3);
   const std::uint32_t size = chunk[512 + 4] | chunk[512 + 5] << 8;
   chunk[512 + size - 4] = 0;
-  file = evtxFile({chunkOf(30, 1), chunk});
+  file = writeEvtxFile({chunkOf(30, 1), chunk});
   const std::size_t end = file.size() - 65536 + 512 + size + 20;
   file.resize(end);
   records = readAll(file);
@@ -283,7 +420,7 @@ TEST(EvtxReader, RecordsAfterTheFreeSpaceOffsetAreLeftOvers) {
   const std::uint32_t size1 = chunk[512 + 4] | chunk[512 + 5] << 8;
   const std::uint32_t size2 = chunk[512 + size1 + 4] | chunk[512 + size1 + 5] << 8;
   put32(chunk, 48, 512 + size1 + size2);
-  const auto records = readAll(evtxFile({chunk}));
+  const auto records = readAll(writeEvtxFile({chunk}));
   EXPECT_EQ(ids(records), (std::vector<std::uint64_t>{1, 2}));
 }
 
@@ -296,11 +433,11 @@ TEST(EvtxReader, NotAnEventLog) {
   EvtxReader none(ByteView(empty.data(), empty.size()));
   EXPECT_FALSE(none.next());
   // A header without chunks, and chunks whose file header is lost, are both event logs.
-  const ByteVector headerOnly = evtxFile({});
+  const ByteVector headerOnly = writeEvtxFile({});
   EvtxReader headerReader(ByteView(headerOnly.data(), headerOnly.size()));
   EXPECT_TRUE(headerReader.isEvtx());
   EXPECT_FALSE(headerReader.next());
-  ByteVector lostHeader = evtxFile({chunkOf(5, 1)});
+  ByteVector lostHeader = writeEvtxFile({chunkOf(5, 1)});
   std::fill(lostHeader.begin(), lostHeader.begin() + 4096, 0);
   EXPECT_EQ(ids(readAll(lostHeader)), (std::vector<std::uint64_t>{5}));
 }
@@ -308,25 +445,25 @@ TEST(EvtxReader, NotAnEventLog) {
 TEST(EvtxReader, CraftedRepetitionCannotExplodeARecord) {
   // A template that names value 0 two hundred times; value 0 is binary XML whose own template
   // names its 2000-byte string two hundred times: 80 MB of text if it were expanded.
-  ChunkWriter w;
+  EvtxChunkWriter w;
   auto many = [](std::uint8_t type) {
-    return [type](ChunkWriter& t) {
+    return [type](EvtxChunkWriter& t) {
       t.openElement(u"E", false);
       t.closeStart();
       for (int i = 0; i < 200; ++i) t.substitution(0, type);
       t.endElement();
     };
   };
-  w.record(1, kWritten, [&](ChunkWriter& c) {
+  w.record(1, kWritten, [&](EvtxChunkWriter& c) {
     c.fragmentHeader();
-    c.templateInstance("outer", many(0x21), {binXmlValue([&](ChunkWriter& v) {
+    c.templateInstance(u"outer", many(0x21), {EvtxValue::binXml([&](EvtxChunkWriter& v) {
                                                 v.fragmentHeader();
-                                                v.templateInstance("inner", many(0x01), {stringValue(std::u16string(1000, u'x'))});
+                                                v.templateInstance(u"inner", many(0x01), {EvtxValue::string(std::u16string(1000, u'x'))});
                                                 v.endOfFragment();
                                               })});
     c.endOfFragment();
   });
-  const auto records = readAll(evtxFile({w.finish()}));
+  const auto records = readAll(writeEvtxFile({w.finish()}));
   ASSERT_EQ(records.size(), 1u);
   EXPECT_FALSE(records[0].xmlOk);
   EXPECT_LT(records[0].xml.size(), 64u << 20);

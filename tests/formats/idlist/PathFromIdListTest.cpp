@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "formats/idlist/IdListWriter.h"
 #include "formats/idlist/PathFromIdList.h"
 #include "formats/idlist/ShellItem.h"
+#include "testlib/writers/IdListWriter.h"
 
 namespace korvane::formats::idlist {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "testlib/HiveWriter.h"
+#include "testlib/writers/HiveWriter.h"
 
 namespace korvane::formats::regf {
 namespace {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/SystemInfo.h"
-#include "testlib/HiveWriter.h"
+#include "testlib/writers/HiveWriter.h"
 #include "testlib/TestFiles.h"
 
 namespace korvane::platform::image {

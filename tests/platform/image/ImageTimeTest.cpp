@@ -8,8 +8,9 @@
 #include "base/TimeConvert.h"
 #include "formats/regf/HiveDump.h"
 #include "platform/image/ImageRegistry.h"
+#include "base/TimeConvert.h"
 #include "testlib/CalendarTime.h"
-#include "testlib/HiveWriter.h"
+#include "testlib/writers/HiveWriter.h"
 #include "testlib/TestFiles.h"
 
 namespace korvane::platform::image {

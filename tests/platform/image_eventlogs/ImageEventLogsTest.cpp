@@ -9,22 +9,21 @@
 #include "base/Text.h"
 #include "base/Types.h"
 #include "formats/evt/EventLogRecord.h"
-#include "formats/evt/EvtWriter.h"
-#include "formats/evtx/EvtxWriter.h"
 #include "base/Types.h"
 #include "formats/eventxml/EventXmlParser.h"
+#include "testlib/writers/EvtWriter.h"
+#include "testlib/writers/EvtxWriter.h"
 #include "formats/evtx/Reader.h"
 #include "platform/image/HostPaths.h"
 #include "platform/image/ImageEventLogs.h"
 #include "platform/image/UnreadableFiles.h"
 #include "testlib/TestFiles.h"
+#include "testlib/writers/EvtWriter.h"
 #include "testlib/writers/EvtxWriter.h"
 
 namespace korvane::platform::image {
 namespace {
 
-namespace evtxw = korvane::testing::evtx;
-namespace evtw = korvane::testing::evt;
 using korvane::testing::TempFolder;
 namespace fs = std::filesystem;
 
@@ -33,20 +32,21 @@ constexpr std::uint64_t kCreated = 131124751716816406ULL;  // 2016-07-08T18:12:5
 // An EVTX log of `count` classic-style events, record numbers from `first`.
 std::vector<std::uint8_t> evtxLog(std::uint64_t first, int count, std::u16string provider = u"EventLog",
                                   std::u16string channel = u"System") {
-  evtxw::ChunkWriter w;
+  std::vector<korvane::testing::EvtxEvent> events;
   for (int i = 0; i < count; ++i) {
-    evtxw::SystemValues s;
-    s.recordId = first + static_cast<std::uint64_t>(i);
-    s.created = kCreated;
-    s.qualifiers = 32768;
-    s.eventId = static_cast<std::uint16_t>(6005 + i);
-    s.provider = provider;
-    s.channel = channel;
-    w.record(s.recordId, kCreated, [&](evtxw::ChunkWriter& c) {
-      evtxw::classicEvent(c, s, {u"string " + fromAscii(std::to_string(i)), std::u16string(40 * i, u'x')});
-    });
+    korvane::testing::EvtxEvent e;
+    e.recordId = first + static_cast<std::uint64_t>(i);
+    e.timeCreated = kCreated;
+    e.qualifiers = 32768;
+    e.eventId = static_cast<std::uint16_t>(6005 + i);
+    e.provider = provider;
+    e.channel = channel;
+    e.computer = u"HOST";
+    e.eventData = {{u"", korvane::testing::EvtxValue::string(u"string " + fromAscii(std::to_string(i)))},
+                   {u"", korvane::testing::EvtxValue::string(std::u16string(40 * i, u'x'))}};
+    events.push_back(e);
   }
-  return evtxw::evtxFile({w.finish()});
+  return korvane::testing::writeEvtx(events);
 }
 
 struct Classic {
@@ -91,7 +91,15 @@ TEST(ImageEventLogs, LiveLogsByNameAndSavedLogsByPath) {
   TempFolder temp;
   temp.write("Logs/Application.evtx", evtxLog(100, 2, u"MsiInstaller", u"Application"));
   temp.write("Logs/Archive-System-2020-01-01.evtx", evtxLog(7, 1));
-  temp.write("config/SysEvent.Evt", evtw::evtFile({evtw::classicRecord(41, u"EventLog", {u"a"}, 0x80001775u)}, evtw::EvtLayout{}));
+  korvane::testing::EvtLog xpLog;
+  xpLog.firstRecordNumber = 41;
+  xpLog.records.push_back({});
+  xpLog.records[0].timeGenerated = kCreated;
+  xpLog.records[0].eventId = 0x80001775u;
+  xpLog.records[0].source = u"EventLog";
+  xpLog.records[0].computer = u"WKS";
+  xpLog.records[0].strings = {u"a"};
+  temp.write("config/SysEvent.Evt", korvane::testing::writeEvt(xpLog));
   temp.write("config/SecEvent.Evt", std::string(4096, 'j'));
   temp.write("Logs/junk.evtx", std::string(8192, 'j'));
   ImageClassicEventLog logs(temp.path() / "Logs", temp.path() / "config");
@@ -285,7 +293,7 @@ TEST(ImageEventLogs, EventsOfAChunkedLogAsTheirRenderedXmlReadsBack) {
 // so the export can say which evidence it lacks.
 TEST(ImageEventLogs, AnEvtLogTooLargeToReadIsNamedAndLeftOut) {
   TempFolder temp;
-  const auto big = temp.write("config/SysEvent.Evt", evtw::evtFile({}, evtw::EvtLayout{}));
+  const auto big = temp.write("config/SysEvent.Evt", korvane::testing::writeEvt({}));
   std::filesystem::resize_file(big, (1024u << 20) + 1);
   takeUnreadableFiles();
   ImageClassicEventLog logs(temp.path() / "Logs", temp.path() / "config");

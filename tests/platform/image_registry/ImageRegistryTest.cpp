@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/Types.h"
-#include "testlib/HiveWriter.h"
+#include "testlib/writers/HiveWriter.h"
 #include "testlib/TestFiles.h"
 
 namespace korvane::platform::image {

@@ -3,18 +3,17 @@
 #include <filesystem>
 #include <string>
 
-#include "formats/lnk/LinkWriter.h"
 #include "platform/Platform.h"
 #include "platform/image/ImageRoot.h"
 #include "platform/image/ImageShell.h"
 #include "platform/image/ImageSystem.h"
 #include "testlib/TestFiles.h"
+#include "testlib/writers/LnkWriter.h"
 
 namespace korvane::platform::image {
 namespace {
 
 namespace il = korvane::testing::idlist;
-namespace lw = korvane::testing::lnk;
 using korvane::testing::TempFolder;
 
 const il::Bytes kNotepadList = il::list({il::rootItem(il::kMyComputer), il::volumeItem("C:\\"),
@@ -38,7 +37,7 @@ class ImageShellTest : public ::testing::Test {
     scoped_ = std::make_unique<ScopedPlatform>(std::move(platform));
   }
 
-  void writeLink(const std::string& name, const lw::LinkSpec& spec) { image_.write(kRecent + name, lw::shellLink(spec)); }
+  void writeLink(const std::string& name, const korvane::testing::LnkFile& spec) { image_.write(kRecent + name, korvane::testing::writeLnk(spec)); }
 
   std::u16string targetOf(const std::u16string& windowsPath) {
     ImageShell shell(root_);
@@ -54,21 +53,21 @@ class ImageShellTest : public ::testing::Test {
 };
 
 TEST_F(ImageShellTest, ShortcutTargets) {
-  lw::LinkSpec info;
-  info.linkInfo = lw::localLinkInfo("C:\\Users\\alice\\Documents\\report.docx");
-  info.idList = kNotepadList;
+  korvane::testing::LnkFile info;
+  info.local.emplace().basePath = "C:\\Users\\alice\\Documents\\report.docx";
+  info.rawIdList = kNotepadList;
   writeLink("report.docx.lnk", info);
 
-  lw::LinkSpec list;
-  list.idList = kNotepadList;
+  korvane::testing::LnkFile list;
+  list.rawIdList = kNotepadList;
   writeLink("notepad.lnk", list);
 
-  lw::LinkSpec environment;
+  korvane::testing::LnkFile environment;
   environment.environmentPath = u"%windir%\\system32\\cleanmgr.exe";
   writeLink("Disk Cleanup.lnk", environment);
 
-  lw::LinkSpec virtualTarget;
-  virtualTarget.idList = il::list({il::rootItem(il::kControlPanel)});
+  korvane::testing::LnkFile virtualTarget;
+  virtualTarget.rawIdList = il::list({il::rootItem(il::kControlPanel)});
   writeLink("Control Panel.lnk", virtualTarget);
 
   image_.write(std::string(kRecent) + "broken.lnk", std::string("not a shortcut"));
@@ -110,9 +109,9 @@ TEST_F(ImageShellTest, CorpusShortcutsWithOnlyAnEnvironmentPath) {
 
 TEST(ImageShell, HostFolderStandsForTheSystemDrive) {
   TempFolder drive;
-  lw::LinkSpec spec;
-  spec.idList = kNotepadList;
-  drive.write("Users/bob/Recent/n.lnk", lw::shellLink(spec));
+  korvane::testing::LnkFile spec;
+  spec.rawIdList = kNotepadList;
+  drive.write("Users/bob/Recent/n.lnk", korvane::testing::writeLnk(spec));
   ImageShell shell(drive.path());
   std::u16string target;
   EXPECT_TRUE(shell.shortcutTarget(u"C:\\Users\\bob\\Recent\\n.lnk", target));

@@ -4,7 +4,7 @@
 
 #include "platform/Platform.h"
 #include "platform/image/ImageRegistry.h"
-#include "testlib/HiveWriter.h"
+#include "testlib/writers/HiveWriter.h"
 #include "testlib/TestFiles.h"
 
 namespace korvane {

@@ -13,7 +13,7 @@
 #include "platform/image/ImagePlatform.h"
 #include "sources/DialogHistory.h"
 #include "sources/ShellBags.h"
-#include "testlib/HiveWriter.h"
+#include "testlib/writers/HiveWriter.h"
 #include "testlib/TestFiles.h"
 
 namespace korvane {

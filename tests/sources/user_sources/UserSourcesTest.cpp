@@ -11,8 +11,10 @@
 #include "sources/CrashDumps.h"
 #include "sources/DialogHistory.h"
 #include "sources/ShellBags.h"
-#include "testlib/HiveWriter.h"
+#include "base/Text.h"
+#include "testlib/writers/HiveWriter.h"
 #include "testlib/TestFiles.h"
+#include "testlib/writers/IdListWriter.h"
 
 namespace korvane {
 namespace {

@@ -54,20 +54,24 @@ ByteWriter& ByteWriter::align(std::size_t alignment) {
   return *this;
 }
 
-void ByteWriter::put16(std::size_t at, std::uint16_t value) {
-  bytes_.at(at) = static_cast<std::uint8_t>(value);
-  bytes_.at(at + 1) = static_cast<std::uint8_t>(value >> 8);
+void put16(Bytes& bytes, std::size_t at, std::uint16_t value) {
+  bytes.at(at) = static_cast<std::uint8_t>(value);
+  bytes.at(at + 1) = static_cast<std::uint8_t>(value >> 8);
 }
 
-void ByteWriter::put32(std::size_t at, std::uint32_t value) {
-  put16(at, static_cast<std::uint16_t>(value));
-  put16(at + 2, static_cast<std::uint16_t>(value >> 16));
+void put32(Bytes& bytes, std::size_t at, std::uint32_t value) {
+  put16(bytes, at, static_cast<std::uint16_t>(value));
+  put16(bytes, at + 2, static_cast<std::uint16_t>(value >> 16));
 }
 
-void ByteWriter::put64(std::size_t at, std::uint64_t value) {
-  put32(at, static_cast<std::uint32_t>(value));
-  put32(at + 4, static_cast<std::uint32_t>(value >> 32));
+void put64(Bytes& bytes, std::size_t at, std::uint64_t value) {
+  put32(bytes, at, static_cast<std::uint32_t>(value));
+  put32(bytes, at + 4, static_cast<std::uint32_t>(value >> 32));
 }
+
+void ByteWriter::put16(std::size_t at, std::uint16_t value) { testing::put16(bytes_, at, value); }
+void ByteWriter::put32(std::size_t at, std::uint32_t value) { testing::put32(bytes_, at, value); }
+void ByteWriter::put64(std::size_t at, std::uint64_t value) { testing::put64(bytes_, at, value); }
 
 std::uint32_t crc32(std::span<const std::uint8_t> data, std::uint32_t previous) {
   static const auto table = [] {

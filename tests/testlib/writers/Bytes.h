@@ -45,6 +45,11 @@ class ByteWriter {
   Bytes bytes_;
 };
 
+// Little-endian fields written over bytes already there.
+void put16(Bytes& bytes, std::size_t at, std::uint16_t value);
+void put32(Bytes& bytes, std::size_t at, std::uint32_t value);
+void put64(Bytes& bytes, std::size_t at, std::uint64_t value);
+
 // CRC-32 as zlib and RFC 1952 compute it (reflected 0xEDB88320, initial and final inversion).
 std::uint32_t crc32(std::span<const std::uint8_t> data, std::uint32_t previous = 0);
 

@@ -56,21 +56,17 @@ Bytes evtRecordBytes(const EvtRecord& record, std::uint32_t recordNumber) {
   return out.take();
 }
 
-Bytes writeEvt(const EvtLog& log) {
-  // The records and the end-of-file record as one stream, laid out from the first record's
-  // offset; `recordEnds` holds the stream position after each record.
-  Bytes stream;
-  std::vector<std::size_t> recordEnds;
+Bytes writeEvt(const EvtLog& log, std::vector<std::size_t>* recordOffsets) {
+  std::vector<Bytes> records;
+  std::size_t recordsSize = 0;
   std::uint32_t number = log.firstRecordNumber;
   std::uint32_t nextNumber = log.firstRecordNumber;
   for (const EvtRecord& record : log.records) {
     if (record.recordNumber != 0) number = record.recordNumber;
-    const Bytes bytes = evtRecordBytes(record, number);
-    stream.insert(stream.end(), bytes.begin(), bytes.end());
-    recordEnds.push_back(stream.size());
+    records.push_back(evtRecordBytes(record, number));
+    recordsSize += records.back().size();
     nextNumber = ++number;
   }
-  const std::size_t recordsSize = stream.size();
 
   const std::uint32_t firstOffset = log.wrapped ? log.wrapOffset : kEvtHeaderSize;
   std::uint32_t fileSize = log.maxFileSize;
@@ -80,17 +76,42 @@ Bytes writeEvt(const EvtLog& log) {
     throw std::length_error("the event records do not fit the file");
   if (log.wrapped && (firstOffset < kEvtHeaderSize || firstOffset >= fileSize))
     throw std::invalid_argument("the wrap offset lies outside the file");
-  // A stream position's offset in the file: positions past the end continue at 0x30.
-  const auto fileOffset = [&](std::size_t position) {
-    return static_cast<std::uint32_t>(kEvtHeaderSize + (firstOffset - kEvtHeaderSize + position) % ring);
-  };
 
-  const std::uint32_t endOffset = fileOffset(recordsSize);
-  const Bytes eof = endOfFileRecord(firstOffset, endOffset, nextNumber, log.firstRecordNumber);
-  stream.insert(stream.end(), eof.begin(), eof.end());
-
+  // The records and the end-of-file record go round the ring from the first record's offset:
+  // past the end of the file they continue at 0x30.
   ByteWriter out(fileSize);
-  for (std::size_t i = 0; i < stream.size(); ++i) out.bytes()[fileOffset(i)] = stream[i];
+  std::size_t pos = firstOffset;
+  std::size_t used = 0;
+  bool wentRound = false;
+  const auto here = [&] { return static_cast<std::uint32_t>(pos == fileSize ? kEvtHeaderSize : pos); };
+  const auto use = [&](std::size_t count) {
+    used += count;
+    if (used > ring) throw std::length_error("the event records do not fit the file");
+  };
+  const auto write = [&](const Bytes& bytes) {
+    use(bytes.size());
+    for (const std::uint8_t b : bytes) {
+      if (pos == fileSize) pos = kEvtHeaderSize, wentRound = true;
+      out.bytes()[pos++] = b;
+    }
+  };
+  const auto fillIfShort = [&](std::size_t need) {
+    if (log.fillerBelow == 0 || fileSize - pos >= need) return;
+    use(fileSize - pos);
+    for (; pos + 4 <= fileSize; pos += 4) out.put32(pos, 0x27);
+    pos = kEvtHeaderSize;
+    wentRound = true;
+  };
+  std::vector<std::uint32_t> recordEnds;
+  for (const Bytes& record : records) {
+    fillIfShort(log.fillerBelow);
+    if (recordOffsets) recordOffsets->push_back(here());
+    write(record);
+    recordEnds.push_back(here());
+  }
+  fillIfShort(kEvtEndOfFileSize);
+  const std::uint32_t endOffset = here();
+  write(endOfFileRecord(firstOffset, endOffset, nextNumber, log.firstRecordNumber));
 
   // The header: as of the last record, or, for a dirty log, as of `headerRecords` records.
   std::uint32_t headerEnd = endOffset;
@@ -99,11 +120,11 @@ Bytes writeEvt(const EvtLog& log) {
   if (log.dirty) {
     headerFlags |= flags::dirty;
     if (log.headerRecords < log.records.size()) {
-      headerEnd = fileOffset(log.headerRecords == 0 ? 0 : recordEnds[log.headerRecords - 1]);
+      headerEnd = log.headerRecords == 0 ? firstOffset : recordEnds[log.headerRecords - 1];
       headerNext = log.firstRecordNumber + static_cast<std::uint32_t>(log.headerRecords);
     }
   }
-  if (log.wrapped) headerFlags |= flags::wrapped;
+  if (log.wrapped || wentRound) headerFlags |= flags::wrapped;
   if (log.archive) headerFlags |= flags::archive;
   out.put32(0, kEvtHeaderSize);
   out.put32(4, kSignature);

@@ -1,8 +1,9 @@
 #pragma once
 // Writes classic event log files (.Evt, Windows NT to XP and 2003): the 0x30-byte header,
 // EVENTLOGRECORD records and the 0x28-byte end-of-file record; optionally wrapped (the ring
-// holds the oldest record in its middle and records cross the end of the file back to 0x30)
-// and dirty (the header left as it was before the last records were written).
+// holds the oldest record in its middle and records cross the end of the file back to 0x30, or
+// filler takes the room left at the end), and dirty (the header left as it was before the last
+// records were written).
 //
 //   EvtLog log;
 //   log.records.push_back({.timeGenerated = ft, .eventId = 6005, .eventType = 4,
@@ -42,6 +43,9 @@ struct EvtLog {
   // of the file back to offset 0x30.
   bool wrapped = false;
   std::uint32_t wrapOffset = 0;
+  // Before a record, when fewer than this many bytes are left before the end of the file, they
+  // are filled with 0x00000027 DWORDs and the record starts at 0x30 instead of being split.
+  std::uint32_t fillerBelow = 0;
   // Dirty: the header carries the dirty flag and describes only the first `headerRecords`
   // records (its end-of-file offset and next record number are stale); the end-of-file record
   // is right.
@@ -56,8 +60,9 @@ inline constexpr std::uint32_t kEvtEndOfFileSize = 0x28;
 
 // One EVENTLOGRECORD as Windows publishes it and .Evt files store it.
 Bytes evtRecordBytes(const EvtRecord& record, std::uint32_t recordNumber);
-// The whole file. Throws std::length_error when the records do not fit `maxFileSize`.
-Bytes writeEvt(const EvtLog& log);
+// The whole file, and where each record starts in it. Throws std::length_error when the records
+// do not fit `maxFileSize`.
+Bytes writeEvt(const EvtLog& log, std::vector<std::size_t>* recordOffsets = nullptr);
 
 // Seconds since 1970 of a FILETIME, as .Evt records store times.
 std::uint32_t unixSeconds(std::uint64_t fileTime);

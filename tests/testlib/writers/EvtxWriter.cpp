@@ -47,6 +47,17 @@ EvtxValue EvtxValue::guid(std::string_view text) {
 }
 EvtxValue EvtxValue::sid(std::string_view text) { return EvtxValue{Sid, sidFromText(text)}; }
 EvtxValue EvtxValue::fileTime(std::uint64_t time) { return integer(FileTime, time); }
+EvtxValue EvtxValue::stringArray(const std::vector<std::u16string>& items) {
+  ByteWriter out;
+  for (const std::u16string& item : items) out.utf16(item, true);
+  return EvtxValue{StringArray, out.take()};
+}
+EvtxValue EvtxValue::binXml(std::function<void(EvtxChunkWriter&)> fragment) {
+  EvtxValue v;
+  v.type = BinXml;
+  v.fragment = std::move(fragment);
+  return v;
+}
 EvtxValue EvtxValue::systemTime(std::uint64_t fileTime) {
   const korvane::SystemTime t = fileTimeToCalendar(fileTime);
   ByteWriter out;
@@ -73,6 +84,9 @@ constexpr std::uint8_t closeEmptyElement = 0x03;
 constexpr std::uint8_t endElement = 0x04;
 constexpr std::uint8_t value = 0x05;
 constexpr std::uint8_t attribute = 0x06;
+constexpr std::uint8_t cdata = 0x07;
+constexpr std::uint8_t charRef = 0x08;
+constexpr std::uint8_t entityRef = 0x09;
 constexpr std::uint8_t templateInstance = 0x0C;
 constexpr std::uint8_t normalSubstitution = 0x0D;
 constexpr std::uint8_t optionalSubstitution = 0x0E;
@@ -232,180 +246,247 @@ void describe(const TemplateElement& e, std::u16string& out) {
   out += u"</>";
 }
 
-// ---- Chunks ----
+// Writes an event's template and values through the chunk writer.
+void writeContent(EvtxChunkWriter& w, const Content& c) {
+  if (c.substitution >= 0) w.substitution(static_cast<std::uint16_t>(c.substitution), c.type, c.optional);
+  else w.text(c.text);
+}
 
-class ChunkBuilder {
- public:
-  ChunkBuilder() : out_(kChunkHeaderSize) {}
-
-  // Appends the record; false (and the chunk as before) when it does not fit.
-  bool addRecord(const Instance& instance, std::uint64_t recordId, std::uint64_t writtenTime, bool* definedTemplate) {
-    const State saved = state_;
-    const std::size_t start = out_.size();
-    *definedTemplate = false;
-    writeRecord(instance, recordId, writtenTime, definedTemplate);
-    if (out_.size() > kEvtxChunkSize) {
-      out_.bytes().resize(start);
-      state_ = saved;
-      return false;
-    }
-    if (records_ == 0) firstId_ = recordId;
-    lastId_ = recordId;
-    lastRecordOffset_ = static_cast<std::uint32_t>(start);
-    ++records_;
-    return true;
+void writeElement(EvtxChunkWriter& w, const TemplateElement& e) {
+  w.openElement(e.name, !e.attributes.empty());
+  for (const auto& [name, value] : e.attributes) {
+    w.attribute(name);
+    writeContent(w, value);
   }
-
-  bool empty() const { return records_ == 0; }
-  std::uint32_t lastRecordOffset() const { return lastRecordOffset_; }
-  std::uint32_t size() const { return static_cast<std::uint32_t>(out_.size()); }
-
-  Bytes finish() {
-    const auto freeSpace = static_cast<std::uint32_t>(out_.size());
-    out_.bytes().resize(kEvtxChunkSize, 0);
-    for (int i = 0; i < 8; ++i) out_.bytes()[i] = static_cast<std::uint8_t>("ElfChnk"[i]);
-    out_.put64(8, firstId_);
-    out_.put64(16, lastId_);
-    out_.put64(24, firstId_);
-    out_.put64(32, lastId_);
-    out_.put32(40, 128);
-    out_.put32(44, lastRecordOffset_);
-    out_.put32(48, freeSpace);
-    out_.put32(52, crc32(std::span(out_.bytes()).subspan(kChunkHeaderSize, freeSpace - kChunkHeaderSize)));
-    for (std::size_t i = 0; i < 64; ++i) out_.put32(128 + 4 * i, state_.stringTable[i]);
-    for (std::size_t i = 0; i < 32; ++i) out_.put32(384 + 4 * i, state_.templateTable[i]);
-    const std::span<const std::uint8_t> bytes(out_.bytes());
-    out_.put32(124, crc32(bytes.subspan(128, kChunkHeaderSize - 128), crc32(bytes.first(120))));
-    return out_.take();
+  if (!e.content && e.children.empty()) {
+    w.closeEmpty();
+    return;
   }
+  w.closeStart();
+  if (e.content) writeContent(w, *e.content);
+  for (const TemplateElement& child : e.children) writeElement(w, child);
+  w.endElement();
+}
 
- private:
-  struct State {
-    std::map<std::u16string, std::uint32_t> names;
-    std::map<std::u16string, std::uint32_t> templates;
-    std::array<std::uint32_t, 64> stringTable{};
-    std::array<std::uint32_t, 32> templateTable{};
-  };
-
-  std::uint32_t here() const { return static_cast<std::uint32_t>(out_.size()); }
-
-  void writeRecord(const Instance& instance, std::uint64_t recordId, std::uint64_t writtenTime, bool* definedTemplate) {
-    const std::size_t start = out_.size();
-    out_.u32(kRecordSignature).u32(0).u64(recordId).u64(writtenTime);
-    out_.u8(token::fragmentHeader).u8(1).u8(1).u8(0);
-    writeTemplateInstance(instance, definedTemplate);
-    out_.u8(token::endOfFile);
-    out_.align(8);
-    const auto size = static_cast<std::uint32_t>(out_.size() - start + 4);
-    out_.u32(size);
-    out_.put32(start + 4, size);
-  }
-
-  void writeTemplateInstance(const Instance& instance, bool* definedTemplate) {
-    std::u16string key;
-    describe(instance.root, key);
-    // The template's GUID follows from its shape, so equal shapes get equal GUIDs.
-    ByteWriter keyBytes;
-    keyBytes.utf16(key);
-    GuidBytes guid{};
-    for (std::uint32_t i = 0; i < 4; ++i) {
-      const std::uint32_t part = crc32(keyBytes.bytes(), 0x9E3779B9u * (i + 1));
-      for (int k = 0; k < 4; ++k) guid[4 * i + k] = static_cast<std::uint8_t>(part >> (8 * k));
-    }
-    const std::uint32_t templateId = guid[0] | guid[1] << 8 | guid[2] << 16 | std::uint32_t(guid[3]) << 24;
-
-    out_.u8(token::templateInstance).u8(1).u32(templateId);
-    const auto known = state_.templates.find(key);
-    if (known != state_.templates.end()) {
-      out_.u32(known->second);
-    } else {
-      *definedTemplate = true;
-      const std::uint32_t definition = here() + 4;
-      out_.u32(definition);
-      const std::size_t bucket = templateId % 32;
-      out_.u32(state_.templateTable[bucket]);
-      state_.templateTable[bucket] = definition;
-      state_.templates[key] = definition;
-      out_.raw(guid);
-      const std::size_t sizeAt = out_.size();
-      out_.u32(0);
-      out_.u8(token::fragmentHeader).u8(1).u8(1).u8(0);
-      writeElement(instance.root);
-      out_.u8(token::endOfFile);
-      out_.put32(sizeAt, static_cast<std::uint32_t>(out_.size() - sizeAt - 4));
-    }
-    out_.u32(static_cast<std::uint32_t>(instance.values.size()));
-    for (const EvtxValue& value : instance.values)
-      out_.u16(static_cast<std::uint16_t>(value.bytes.size())).u8(value.type).u8(0);
-    for (const EvtxValue& value : instance.values) out_.raw(value.bytes);
-  }
-
-  // A name reference; the chunk's first use of a name stores it right here.
-  void writeName(const std::u16string& name) {
-    const auto known = state_.names.find(name);
-    if (known != state_.names.end()) {
-      out_.u32(known->second);
-      return;
-    }
-    const std::uint32_t offset = here() + 4;
-    out_.u32(offset);
-    const std::uint16_t hash = evtxNameHash(name);
-    const std::size_t bucket = hash % 64;
-    out_.u32(state_.stringTable[bucket]).u16(hash).u16(static_cast<std::uint16_t>(name.size())).utf16(name, true);
-    state_.stringTable[bucket] = offset;
-    state_.names[name] = offset;
-  }
-
-  void writeContent(const Content& c) {
-    if (c.substitution >= 0) {
-      out_.u8(c.optional ? token::optionalSubstitution : token::normalSubstitution)
-          .u16(static_cast<std::uint16_t>(c.substitution))
-          .u8(c.type);
-    } else {
-      out_.u8(token::value).u8(EvtxValue::String).u16(static_cast<std::uint16_t>(c.text.size())).utf16(c.text);
-    }
-  }
-
-  void writeElement(const TemplateElement& e) {
-    const std::size_t start = out_.size();
-    out_.u8(token::openStartElement | (e.attributes.empty() ? 0 : token::hasMore));
-    out_.u16(0xFFFF);  // no dependency
-    out_.u32(0);       // data size, below
-    writeName(e.name);
-    if (!e.attributes.empty()) {
-      const std::size_t listAt = out_.size();
-      out_.u32(0);
-      for (std::size_t i = 0; i < e.attributes.size(); ++i) {
-        out_.u8(token::attribute | (i + 1 < e.attributes.size() ? token::hasMore : 0));
-        writeName(e.attributes[i].first);
-        writeContent(e.attributes[i].second);
-      }
-      out_.put32(listAt, static_cast<std::uint32_t>(out_.size() - listAt - 4));
-    }
-    if (!e.content && e.children.empty()) {
-      out_.u8(token::closeEmptyElement);
-    } else {
-      out_.u8(token::closeStartElement);
-      if (e.content) writeContent(*e.content);
-      for (const TemplateElement& child : e.children) writeElement(child);
-      out_.u8(token::endElement);
-    }
-    out_.put32(start + 3, static_cast<std::uint32_t>(out_.size() - start - 7));
-  }
-
-  ByteWriter out_;
-  State state_;
-  std::uint32_t records_ = 0;
-  std::uint64_t firstId_ = 0;
-  std::uint64_t lastId_ = 0;
-  std::uint32_t lastRecordOffset_ = 0;
-};
+// Appends the event's record; false (and the chunk as before) when it does not fit.
+bool addRecord(EvtxChunkWriter& chunk, const Instance& instance, std::uint64_t id, std::uint64_t written, bool* definedTemplate) {
+  EvtxChunkWriter before = chunk;
+  std::u16string key;
+  describe(instance.root, key);
+  chunk.record(id, written, [&](EvtxChunkWriter& w) {
+    w.fragmentHeader();
+    *definedTemplate = w.templateInstance(key, [&](EvtxChunkWriter& t) { writeElement(t, instance.root); }, instance.values);
+    w.endOfFragment();
+  });
+  if (chunk.size() <= kEvtxChunkSize) return true;
+  chunk = std::move(before);
+  return false;
+}
 
 }  // namespace
 
+// ---- The chunk writer ----
+
+EvtxChunkWriter::EvtxChunkWriter() : out_(kChunkHeaderSize) {}
+
+std::size_t EvtxChunkWriter::record(std::uint64_t id, std::uint64_t written, const std::function<void(EvtxChunkWriter&)>& body) {
+  const std::size_t start = out_.size();
+  out_.u32(kRecordSignature).u32(0).u64(id).u64(written);
+  body(*this);
+  while ((out_.size() - start + 4) % 8 != 0) out_.u8(0);
+  const auto size = static_cast<std::uint32_t>(out_.size() - start + 4);
+  out_.u32(size);
+  out_.put32(start + 4, size);
+  if (records_ == 0) firstId_ = id;
+  lastId_ = id;
+  lastRecordOffset_ = static_cast<std::uint32_t>(start);
+  ++records_;
+  return start;
+}
+
+void EvtxChunkWriter::fragmentHeader() { out_.u8(token::fragmentHeader).u8(1).u8(1).u8(0); }
+void EvtxChunkWriter::endOfFragment() { out_.u8(token::endOfFile); }
+
+void EvtxChunkWriter::openElement(std::u16string_view name, bool hasAttributes, bool dependencyId) {
+  OpenElement e;
+  out_.u8(token::openStartElement | (hasAttributes ? token::hasMore : 0));
+  if (dependencyId) out_.u16(0xFFFF);  // no dependency
+  e.sizeAt = out_.size();
+  out_.u32(0);
+  writeName(name);
+  if (hasAttributes) {
+    e.attributesAt = out_.size();
+    out_.u32(0);
+  }
+  open_.push_back(e);
+}
+
+void EvtxChunkWriter::attribute(std::u16string_view name) {
+  if (!open_.empty()) {
+    OpenElement& e = open_.back();
+    if (e.lastAttribute != 0) out_.bytes()[e.lastAttribute] |= token::hasMore;
+    e.lastAttribute = out_.size();
+  }
+  out_.u8(token::attribute);
+  writeName(name);
+}
+
+void EvtxChunkWriter::endAttributes() {
+  if (open_.empty() || open_.back().attributesAt == 0) return;
+  const std::size_t at = open_.back().attributesAt;
+  out_.put32(at, static_cast<std::uint32_t>(out_.size() - at - 4));
+}
+
+void EvtxChunkWriter::closeElement() {
+  if (open_.empty()) return;  // a test's stray end, written as it is
+  const std::size_t at = open_.back().sizeAt;
+  out_.put32(at, static_cast<std::uint32_t>(out_.size() - at - 4));
+  open_.pop_back();
+}
+
+void EvtxChunkWriter::closeStart() {
+  endAttributes();
+  out_.u8(token::closeStartElement);
+}
+
+void EvtxChunkWriter::closeEmpty() {
+  endAttributes();
+  out_.u8(token::closeEmptyElement);
+  closeElement();
+}
+
+void EvtxChunkWriter::endElement() {
+  out_.u8(token::endElement);
+  closeElement();
+}
+
+void EvtxChunkWriter::text(std::u16string_view value) {
+  out_.u8(token::value).u8(EvtxValue::String).u16(static_cast<std::uint16_t>(value.size())).utf16(value);
+}
+
+void EvtxChunkWriter::substitution(std::uint16_t index, std::uint8_t type, bool optional) {
+  out_.u8(optional ? token::optionalSubstitution : token::normalSubstitution).u16(index).u8(type);
+}
+
+void EvtxChunkWriter::charRef(std::uint16_t c) { out_.u8(token::charRef).u16(c); }
+
+void EvtxChunkWriter::entityRef(std::u16string_view name) {
+  out_.u8(token::entityRef);
+  writeName(name);
+}
+
+void EvtxChunkWriter::cdata(std::u16string_view text) {
+  out_.u8(token::cdata).u16(static_cast<std::uint16_t>(text.size())).utf16(text);
+}
+
+bool EvtxChunkWriter::templateInstance(const std::u16string& key, const std::function<void(EvtxChunkWriter&)>& definition,
+                                       const std::vector<EvtxValue>& values) {
+  // The template's GUID follows from its key, so equal shapes get equal GUIDs.
+  ByteWriter keyBytes;
+  keyBytes.utf16(key);
+  GuidBytes guid{};
+  for (std::uint32_t i = 0; i < 4; ++i) {
+    const std::uint32_t part = crc32(keyBytes.bytes(), 0x9E3779B9u * (i + 1));
+    for (int k = 0; k < 4; ++k) guid[4 * i + k] = static_cast<std::uint8_t>(part >> (8 * k));
+  }
+  const std::uint32_t templateId = guid[0] | guid[1] << 8 | guid[2] << 16 | std::uint32_t(guid[3]) << 24;
+
+  out_.u8(token::templateInstance).u8(1).u32(templateId);
+  bool defined = false;
+  const auto known = templates_.find(key);
+  if (known != templates_.end()) {
+    out_.u32(known->second);
+  } else {
+    defined = true;
+    const auto offset = static_cast<std::uint32_t>(out_.size() + 4);
+    out_.u32(offset);
+    const std::size_t bucket = templateId % 32;
+    out_.u32(templateTable_[bucket]);
+    templateTable_[bucket] = offset;
+    templates_[key] = offset;
+    out_.raw(guid);
+    const std::size_t sizeAt = out_.size();
+    out_.u32(0);
+    fragmentHeader();
+    definition(*this);
+    endOfFragment();
+    out_.put32(sizeAt, static_cast<std::uint32_t>(out_.size() - sizeAt - 4));
+  }
+  out_.u32(static_cast<std::uint32_t>(values.size()));
+  const std::size_t descriptors = out_.size();
+  for (const EvtxValue& v : values) out_.u16(static_cast<std::uint16_t>(v.bytes.size())).u8(v.type).u8(0);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const std::size_t start = out_.size();
+    if (values[i].fragment) {
+      values[i].fragment(*this);
+      out_.put16(descriptors + 4 * i, static_cast<std::uint16_t>(out_.size() - start));
+    } else {
+      out_.raw(values[i].bytes);
+    }
+  }
+  return defined;
+}
+
+void EvtxChunkWriter::writeName(std::u16string_view name) {
+  const std::u16string key(name);
+  const auto known = names_.find(key);
+  if (known != names_.end()) {
+    out_.u32(known->second);
+    return;
+  }
+  const auto offset = static_cast<std::uint32_t>(out_.size() + 4);
+  out_.u32(offset);
+  const std::uint16_t hash = evtxNameHash(name);
+  const std::size_t bucket = hash % 64;
+  out_.u32(stringTable_[bucket]).u16(hash).u16(static_cast<std::uint16_t>(name.size())).utf16(name, true);
+  stringTable_[bucket] = offset;
+  names_[key] = offset;
+}
+
+Bytes EvtxChunkWriter::finish() const {
+  ByteWriter c;
+  c.raw(out_.bytes());
+  const auto freeSpace = static_cast<std::uint32_t>(c.size());
+  c.bytes().resize(kEvtxChunkSize, 0);
+  for (int i = 0; i < 8; ++i) c.bytes()[i] = static_cast<std::uint8_t>("ElfChnk"[i]);
+  c.put64(8, firstId_);
+  c.put64(16, lastId_);
+  c.put64(24, firstId_);
+  c.put64(32, lastId_);
+  c.put32(40, 128);
+  c.put32(44, lastRecordOffset_);
+  c.put32(48, freeSpace);
+  c.put32(52, crc32(std::span(c.bytes()).subspan(kChunkHeaderSize, freeSpace - kChunkHeaderSize)));
+  for (std::size_t i = 0; i < 64; ++i) c.put32(128 + 4 * i, stringTable_[i]);
+  for (std::size_t i = 0; i < 32; ++i) c.put32(384 + 4 * i, templateTable_[i]);
+  const std::span<const std::uint8_t> bytes(c.bytes());
+  c.put32(124, crc32(bytes.subspan(128, kChunkHeaderSize - 128), crc32(bytes.first(120))));
+  return c.take();
+}
+
+// ---- Files ----
+
+Bytes writeEvtxFile(const std::vector<Bytes>& chunks, const EvtxOptions& options, std::uint64_t nextRecordId) {
+  const std::uint16_t count = options.headerChunkCount.value_or(static_cast<std::uint16_t>(chunks.size()));
+  ByteWriter file(kEvtxHeaderBlockSize);
+  for (int i = 0; i < 8; ++i) file.bytes()[i] = static_cast<std::uint8_t>("ElfFile"[i]);
+  file.put64(8, 0);
+  file.put64(16, chunks.empty() ? 0 : chunks.size() - 1);
+  file.put64(24, nextRecordId);
+  file.put32(32, 128);
+  file.put16(36, options.minorVersion);
+  file.put16(38, 3);
+  file.put16(40, static_cast<std::uint16_t>(kEvtxHeaderBlockSize));
+  file.put16(42, count);
+  file.put32(120, (options.dirty ? 1u : 0u) | (options.full ? 2u : 0u));
+  file.put32(124, crc32(std::span(file.bytes()).first(120)));
+  for (const Bytes& c : chunks) file.raw(c);
+  return file.take();
+}
+
 Bytes writeEvtx(const std::vector<EvtxEvent>& events, const EvtxOptions& options, EvtxLayout* layout) {
   std::vector<Bytes> chunks;
-  ChunkBuilder chunk;
+  EvtxChunkWriter chunk;
   std::uint64_t nextId = 1;
   for (const EvtxEvent& event : events) {
     const std::uint64_t id = event.recordId != 0 ? event.recordId : nextId;
@@ -413,34 +494,20 @@ Bytes writeEvtx(const std::vector<EvtxEvent>& events, const EvtxOptions& options
     const Instance instance = instanceOf(event, id);
     const std::uint64_t written = event.writtenTime != 0 ? event.writtenTime : event.timeCreated;
     bool defined = false;
-    if (!chunk.addRecord(instance, id, written, &defined)) {
-      if (chunk.empty()) throw std::length_error("an event record does not fit a chunk");
+    if (!addRecord(chunk, instance, id, written, &defined)) {
+      if (chunk.recordCount() == 0) throw std::length_error("an event record does not fit a chunk");
       chunks.push_back(chunk.finish());
-      chunk = ChunkBuilder();
-      if (!chunk.addRecord(instance, id, written, &defined)) throw std::length_error("an event record does not fit a chunk");
+      chunk = EvtxChunkWriter();
+      if (!addRecord(chunk, instance, id, written, &defined)) throw std::length_error("an event record does not fit a chunk");
     }
     if (layout != nullptr) {
       const std::uint32_t offset = chunk.lastRecordOffset();
-      layout->records.push_back({id, static_cast<std::uint32_t>(chunks.size()), offset, chunk.size() - offset, defined});
+      layout->records.push_back({id, static_cast<std::uint32_t>(chunks.size()), offset, static_cast<std::uint32_t>(chunk.size() - offset), defined});
     }
   }
-  if (!chunk.empty() || chunks.empty()) chunks.push_back(chunk.finish());
+  if (chunk.recordCount() != 0 || chunks.empty()) chunks.push_back(chunk.finish());
   if (layout != nullptr) layout->chunks = static_cast<std::uint32_t>(chunks.size());
-
-  ByteWriter file(kEvtxHeaderBlockSize);
-  for (int i = 0; i < 8; ++i) file.bytes()[i] = static_cast<std::uint8_t>("ElfFile"[i]);
-  file.put64(8, 0);
-  file.put64(16, chunks.size() - 1);
-  file.put64(24, nextId);
-  file.put32(32, 128);
-  file.put16(36, options.minorVersion);
-  file.put16(38, 3);
-  file.put16(40, static_cast<std::uint16_t>(kEvtxHeaderBlockSize));
-  file.put16(42, options.headerChunkCount.value_or(static_cast<std::uint16_t>(chunks.size())));
-  file.put32(120, (options.dirty ? 1u : 0u) | (options.full ? 2u : 0u));
-  file.put32(124, crc32(std::span(file.bytes()).first(120)));
-  for (const Bytes& c : chunks) file.raw(c);
-  return file.take();
+  return writeEvtxFile(chunks, options, nextId);
 }
 
 }  // namespace korvane::testing

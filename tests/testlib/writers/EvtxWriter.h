@@ -15,8 +15,14 @@
 //   e.computer = u"PC";
 //   e.eventData = {{u"", EvtxValue::binary({...})}};
 //   std::vector<std::uint8_t> bytes = writeEvtx({e});
+//
+// Tests of the reader write chunks token by token instead (EvtxChunkWriter), damaged or shaped
+// as no event would be, and put them in a file with writeEvtxFile.
 
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,7 +33,10 @@
 
 namespace korvane::testing {
 
-// A value of a substitution, with its binary XML value type.
+class EvtxChunkWriter;
+
+// A value of a substitution, with its binary XML value type; a binary XML value (0x21) is a
+// fragment written in place.
 struct EvtxValue {
   enum Type : std::uint8_t {
     Null = 0x00,
@@ -48,9 +57,12 @@ struct EvtxValue {
     Sid = 0x13,
     HexInt32 = 0x14,
     HexInt64 = 0x15,
+    BinXml = 0x21,
+    StringArray = 0x81,
   };
   Type type = Null;
-  Bytes bytes;
+  Bytes bytes{};
+  std::function<void(EvtxChunkWriter&)> fragment{};
 
   static EvtxValue null() { return {}; }
   static EvtxValue string(std::u16string_view text);
@@ -70,6 +82,8 @@ struct EvtxValue {
   static EvtxValue sid(std::string_view text);   // "S-1-5-18"
   static EvtxValue fileTime(std::uint64_t time);
   static EvtxValue systemTime(std::uint64_t fileTime);  // stored as a SYSTEMTIME
+  static EvtxValue stringArray(const std::vector<std::u16string>& items);
+  static EvtxValue binXml(std::function<void(EvtxChunkWriter&)> fragment);
 };
 
 // One <Data> item of <EventData>; an empty name writes <Data> without a Name attribute.
@@ -136,6 +150,71 @@ struct EvtxLayout {
 
 inline constexpr std::size_t kEvtxHeaderBlockSize = 4096;
 inline constexpr std::size_t kEvtxChunkSize = 65536;
+
+// One chunk, written token by token: records, elements, values and template instances. Names
+// are stored once per chunk (inline at first use, by offset afterwards, in the string table);
+// template definitions likewise (inline in the first instance, in the template table). Element
+// and attribute-list sizes and the attributes' more-follow flags are filled in as Windows does.
+class EvtxChunkWriter {
+ public:
+  EvtxChunkWriter();
+
+  // The chunk so far, its 512-byte header included.
+  std::size_t size() const { return out_.size(); }
+  Bytes& bytes() { return out_.bytes(); }
+
+  // A record whose binary XML `body` writes, padded to 8 bytes. Answers its offset in the chunk.
+  std::size_t record(std::uint64_t id, std::uint64_t written, const std::function<void(EvtxChunkWriter&)>& body);
+
+  void fragmentHeader();
+  void endOfFragment();
+  void openElement(std::u16string_view name, bool hasAttributes, bool dependencyId = true);
+  void attribute(std::u16string_view name);
+  void closeStart();
+  void closeEmpty();
+  void endElement();
+  void text(std::u16string_view value);
+  void substitution(std::uint16_t index, std::uint8_t type, bool optional = false);
+  void charRef(std::uint16_t c);
+  void entityRef(std::u16string_view name);
+  void cdata(std::u16string_view text);
+  // A template instance: the definition `key` names is written inline by `definition` at its
+  // first use in this chunk and referred to by offset afterwards; then the values. Answers
+  // whether the definition was written here.
+  bool templateInstance(const std::u16string& key, const std::function<void(EvtxChunkWriter&)>& definition,
+                        const std::vector<EvtxValue>& values);
+
+  // The finished 64 KiB chunk with its header, tables and checksums.
+  Bytes finish() const;
+
+  std::size_t recordCount() const { return records_; }
+  std::uint64_t lastId() const { return lastId_; }
+  std::uint32_t lastRecordOffset() const { return lastRecordOffset_; }
+
+ private:
+  struct OpenElement {
+    std::size_t sizeAt = 0;          // the element's data size
+    std::size_t attributesAt = 0;    // the attribute list's size; 0: none
+    std::size_t lastAttribute = 0;   // the latest attribute token; 0: none yet
+  };
+  void writeName(std::u16string_view name);
+  void endAttributes();
+  void closeElement();
+
+  ByteWriter out_;
+  std::map<std::u16string, std::uint32_t> names_;
+  std::map<std::u16string, std::uint32_t> templates_;
+  std::array<std::uint32_t, 64> stringTable_{};
+  std::array<std::uint32_t, 32> templateTable_{};
+  std::vector<OpenElement> open_;
+  std::size_t records_ = 0;
+  std::uint64_t firstId_ = 0;
+  std::uint64_t lastId_ = 0;
+  std::uint32_t lastRecordOffset_ = 0;
+};
+
+// A file of the given chunks, its header stating `headerChunkCount` of them (by default all).
+Bytes writeEvtxFile(const std::vector<Bytes>& chunks, const EvtxOptions& options = {}, std::uint64_t nextRecordId = 0);
 
 // The whole file. Throws std::length_error for an event whose record cannot fit a chunk.
 Bytes writeEvtx(const std::vector<EvtxEvent>& events, const EvtxOptions& options = {}, EvtxLayout* layout = nullptr);

@@ -7,7 +7,6 @@ namespace korvane::testing {
 namespace {
 
 constexpr const char* kShellLinkClsid = "{00021401-0000-0000-C000-000000000046}";
-constexpr std::uint32_t kFileEntryExtension = 0xBEEF0004;
 
 namespace flags {
 constexpr std::uint32_t hasIdList = 0x1;
@@ -21,9 +20,6 @@ constexpr std::uint32_t isUnicode = 0x80;
 constexpr std::uint32_t forceNoLinkInfo = 0x100;
 constexpr std::uint32_t hasEnvironmentPath = 0x200;
 }  // namespace flags
-
-std::uint16_t fatDate(std::uint32_t dateTime) { return static_cast<std::uint16_t>(dateTime >> 16); }
-std::uint16_t fatTime(std::uint32_t dateTime) { return static_cast<std::uint16_t>(dateTime); }
 
 // An 8.3 name from a long one: upper case, the first six characters and "~1" when it is
 // longer than eight, characters outside ASCII as '_'.
@@ -45,41 +41,32 @@ std::string shortNameOf(std::u16string_view longName) {
   return ext.empty() ? name : name + "." + ext;
 }
 
-Bytes fileEntryExtension(const LnkFileEntry& entry, std::uint16_t itemOffset) {
-  const std::uint16_t version = entry.extensionVersion;
-  ByteWriter block;
-  block.u16(0).u16(version).u32(kFileEntryExtension);
-  const std::uint32_t created = fatDateTime(entry.created);
-  const std::uint32_t accessed = fatDateTime(entry.accessed);
-  block.u16(fatDate(created)).u16(fatTime(created)).u16(fatDate(accessed)).u16(fatTime(accessed));
-  block.u16(version >= 8 ? 0x2E : version == 7 ? 0x2A : 0x14);
-  if (version >= 7) block.u16(0).u64(0).u64(0);
-  block.u16(0);  // no localised name
-  if (version >= 9) block.u32(0);
-  if (version >= 8) block.u32(0);
-  block.utf16(entry.longName, true);
-  block.u16(itemOffset);
-  block.put16(0, static_cast<std::uint16_t>(block.size()));
-  return block.take();
-}
-
 Bytes fileEntryItem(const LnkFileEntry& entry) {
-  ByteWriter item;
-  item.u16(0).u8(entry.directory ? 0x31 : 0x32).u8(0).u32(entry.size);
-  const std::uint32_t modified = fatDateTime(entry.modified);
-  item.u16(fatDate(modified)).u16(fatTime(modified));
+  idlist::FileEntry item;
+  item.classType = entry.directory ? 0x31 : 0x32;
+  item.shortName = entry.shortName.empty() ? shortNameOf(entry.longName) : entry.shortName;
+  item.longName = entry.longName;
+  item.size = entry.size;
   const std::uint32_t attributes = entry.attributes != 0 ? entry.attributes : entry.directory ? 0x10 : 0x20;
-  item.u16(static_cast<std::uint16_t>(attributes));
-  const std::string shortName = entry.shortName.empty() ? shortNameOf(entry.longName) : entry.shortName;
-  item.raw(shortName).u8(0).align(2);
-  item.raw(fileEntryExtension(entry, static_cast<std::uint16_t>(item.size())));
-  item.put16(0, static_cast<std::uint16_t>(item.size()));
-  return item.take();
+  item.attributes = static_cast<std::uint16_t>(attributes);
+  item.modified = fatDateTime(entry.modified);
+  item.created = fatDateTime(entry.created);
+  item.accessed = fatDateTime(entry.accessed);
+  item.extensionVersion = entry.extensionVersion;
+  return idlist::fileEntryItem(item);
 }
 
 std::string ansiz(const std::string& text) { return text + std::string(1, '\0'); }
 
-Bytes linkInfo(const LnkFile& link) {
+void stringData(ByteWriter& out, const std::u16string& text, bool unicode) {
+  out.u16(static_cast<std::uint16_t>(text.size()));
+  if (unicode) out.utf16(text);
+  else out.raw(toWindows1252(text));
+}
+
+}  // namespace
+
+Bytes linkInfoBytes(const LnkFile& link) {
   const bool unicode = link.local && link.local->unicode;
   const std::uint32_t headerSize = unicode ? 0x24 : 0x1C;
   ByteWriter out(headerSize);
@@ -114,7 +101,9 @@ Bytes linkInfo(const LnkFile& link) {
   if (unicode) {
     out.align(2);
     unicodeBaseOffset = static_cast<std::uint32_t>(out.size());
-    out.utf16(fromWindows1252(std::span(reinterpret_cast<const std::uint8_t*>(link.local->basePath.data()), link.local->basePath.size())), true);
+    const std::string& base = link.local->basePath;
+    const std::u16string& unicodeBase = link.local->unicodeBasePath;
+    out.utf16(unicodeBase.empty() ? fromWindows1252(std::span(reinterpret_cast<const std::uint8_t*>(base.data()), base.size())) : unicodeBase, true);
     out.put32(28, unicodeBaseOffset);
     out.put32(32, static_cast<std::uint32_t>(out.size()));
     out.utf16(fromWindows1252(std::span(reinterpret_cast<const std::uint8_t*>(suffix.data()), suffix.size())), true);
@@ -124,12 +113,6 @@ Bytes linkInfo(const LnkFile& link) {
   out.put32(8, infoFlags);
   return out.take();
 }
-
-void stringData(ByteWriter& out, const std::u16string& text) {
-  out.u16(static_cast<std::uint16_t>(text.size())).utf16(text);
-}
-
-}  // namespace
 
 std::uint32_t fatDateTime(std::uint64_t fileTime) {
   if (fileTime == 0) return 0;
@@ -142,16 +125,8 @@ std::uint32_t fatDateTime(std::uint64_t fileTime) {
 
 Bytes idListBytes(const LnkIdList& list) {
   ByteWriter out;
-  if (!list.rootGuid.empty()) {
-    const GuidBytes guid = guidFromText(list.rootGuid);
-    out.u16(0x14).u8(0x1F).u8(0x50).raw(guid);
-  }
-  if (!list.volume.empty()) {
-    ByteWriter volume;
-    volume.u16(0x19).u8(0x2F).raw(list.volume);
-    volume.zeros(0x19 - volume.size());
-    out.raw(volume.bytes());
-  }
+  if (!list.rootGuid.empty()) out.raw(idlist::rootItem(list.rootGuid));
+  if (!list.volume.empty()) out.raw(idlist::volumeItem(list.volume));
   for (const LnkFileEntry& entry : list.entries) out.raw(fileEntryItem(entry));
   out.u16(0);
   return out.take();
@@ -175,9 +150,10 @@ LnkIdList lnkIdListForPath(std::u16string_view path, std::uint64_t time, bool la
 }
 
 Bytes writeLnk(const LnkFile& link) {
-  std::uint32_t linkFlags = flags::isUnicode;
-  if (link.idList) linkFlags |= flags::hasIdList;
-  if ((link.local || link.network) && !link.forceNoLinkInfo) linkFlags |= flags::hasLinkInfo;
+  std::uint32_t linkFlags = link.extraFlags;
+  if (link.unicode) linkFlags |= flags::isUnicode;
+  if (link.idList || link.rawIdList) linkFlags |= flags::hasIdList;
+  if ((link.local || link.network || link.rawLinkInfo) && !link.forceNoLinkInfo) linkFlags |= flags::hasLinkInfo;
   if (link.forceNoLinkInfo) linkFlags |= flags::forceNoLinkInfo;
   if (!link.name.empty()) linkFlags |= flags::hasName;
   if (!link.relativePath.empty()) linkFlags |= flags::hasRelativePath;
@@ -192,13 +168,13 @@ Bytes writeLnk(const LnkFile& link) {
   out.u32(link.fileSize).u32(static_cast<std::uint32_t>(link.iconIndex)).u32(link.showCommand).u16(link.hotKey);
   out.zeros(10);
 
-  if (link.idList) {
-    const Bytes list = idListBytes(*link.idList);
+  if (linkFlags & flags::hasIdList) {
+    const Bytes list = link.rawIdList ? *link.rawIdList : idListBytes(*link.idList);
     out.u16(static_cast<std::uint16_t>(list.size())).raw(list);
   }
-  if (linkFlags & flags::hasLinkInfo) out.raw(linkInfo(link));
+  if (linkFlags & flags::hasLinkInfo) out.raw(link.rawLinkInfo ? *link.rawLinkInfo : linkInfoBytes(link));
   for (const std::u16string* text : {&link.name, &link.relativePath, &link.workingDirectory, &link.arguments, &link.iconLocation})
-    if (!text->empty()) stringData(out, *text);
+    if (!text->empty()) stringData(out, *text, link.unicode);
 
   if (!link.environmentPath.empty()) {
     // EnvironmentVariableDataBlock: the path in the ANSI code page and in UTF-16.

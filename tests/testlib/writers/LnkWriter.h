@@ -10,6 +10,9 @@
 //   link.local = LnkLocalTarget{"C:\\Users\\alice\\report.docx", 3, 0x1234ABCD, "OS"};
 //   link.idList = lnkIdListForPath(u"C:\\Users\\alice\\report.docx", ft);
 //   std::vector<std::uint8_t> bytes = writeLnk(link);
+//
+// Tests of the reader hand in parts as bytes instead (an item-ID list made item by item with
+// IdListWriter.h, damaged link information) and may store the strings in the ANSI code page.
 
 #include <cstdint>
 #include <optional>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "testlib/writers/Bytes.h"
+#include "testlib/writers/IdListWriter.h"
 
 namespace korvane::testing {
 
@@ -48,6 +52,7 @@ struct LnkLocalTarget {
   std::string volumeLabel;
   std::string suffix;  // common path suffix
   bool unicode = false;  // also store the base path and suffix as UTF-16 (0x24-byte header)
+  std::u16string unicodeBasePath{};  // with `unicode`, the UTF-16 base path; empty: the ANSI one widened
 };
 
 struct LnkNetworkTarget {
@@ -69,6 +74,11 @@ struct LnkFile {
   std::optional<LnkLocalTarget> local;
   std::optional<LnkNetworkTarget> network;
   bool forceNoLinkInfo = false;
+  // Parts as given, in place of `idList` and of `local` / `network`.
+  std::optional<Bytes> rawIdList;
+  std::optional<Bytes> rawLinkInfo;
+  std::uint32_t extraFlags = 0;  // link flags beyond those the parts imply
+  bool unicode = true;           // the strings in UTF-16; false: in Windows-1252
   // Strings; an empty one is not stored.
   std::u16string name;
   std::u16string relativePath;
@@ -79,6 +89,9 @@ struct LnkFile {
 };
 
 Bytes writeLnk(const LnkFile& link);
+
+// The link information of `link.local` and `link.network`, for tests that damage it.
+Bytes linkInfoBytes(const LnkFile& link);
 
 // The serialised item-ID list (each item with its size, then the two-byte terminator), as
 // shortcuts and the ShellBags values store it.

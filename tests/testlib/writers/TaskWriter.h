@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "testlib/HiveWriter.h"
+#include "testlib/writers/HiveWriter.h"
 #include "testlib/writers/Bytes.h"
 
 namespace korvane::testing {

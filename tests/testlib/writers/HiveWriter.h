@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "testlib/writers/Bytes.h"
+
 namespace korvane::testing {
 
 class HiveWriter {

@@ -1,4 +1,4 @@
-#include "testlib/HiveWriter.h"
+#include "testlib/writers/HiveWriter.h"
 
 #include <algorithm>
 
@@ -52,17 +52,9 @@ class BinLayout {
   void write(std::uint32_t cell, std::size_t at, const std::vector<std::uint8_t>& data) {
     std::copy(data.begin(), data.end(), bytes_.begin() + cell + 4 + at);
   }
-  void put16(std::size_t offset, std::uint16_t v) {
-    bytes_[offset] = static_cast<std::uint8_t>(v);
-    bytes_[offset + 1] = static_cast<std::uint8_t>(v >> 8);
-  }
-  void put32(std::size_t offset, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes_[offset + i] = static_cast<std::uint8_t>(v >> (8 * i));
-  }
-  void put64(std::size_t offset, std::uint64_t v) {
-    put32(offset, static_cast<std::uint32_t>(v));
-    put32(offset + 4, static_cast<std::uint32_t>(v >> 32));
-  }
+  void put16(std::size_t offset, std::uint16_t v) { testing::put16(bytes_, offset, v); }
+  void put32(std::size_t offset, std::uint32_t v) { testing::put32(bytes_, offset, v); }
+  void put64(std::size_t offset, std::uint64_t v) { testing::put64(bytes_, offset, v); }
   // Field writers addressed from the start of a cell's data.
   void data16(std::uint32_t cell, std::size_t at, std::uint16_t v) { put16(cell + 4 + at, v); }
   void data32(std::uint32_t cell, std::size_t at, std::uint32_t v) { put32(cell + 4 + at, v); }
@@ -179,14 +171,11 @@ class Builder {
     bins_.data32(security_, 12, keys_);
     const auto& bins = bins_.bytes();
     std::vector<std::uint8_t> file(4096, 0);
-    auto put32 = [&](std::size_t offset, std::uint32_t v) {
-      for (int i = 0; i < 4; ++i) file[offset + i] = static_cast<std::uint8_t>(v >> (8 * i));
-    };
+    const auto put32 = [&](std::size_t offset, std::uint32_t v) { testing::put32(file, offset, v); };
     std::copy_n("regf", 4, file.begin());
     put32(4, 1);
     put32(8, 1);
-    put32(12, static_cast<std::uint32_t>(options_.baseBlockTime));
-    put32(16, static_cast<std::uint32_t>(options_.baseBlockTime >> 32));
+    put64(file, 12, options_.baseBlockTime);
     put32(20, 1);
     put32(24, options_.minorVersion);
     put32(28, 0);
@@ -301,18 +290,9 @@ class Builder {
   std::uint32_t keys_ = 0;
 };
 
-void appendLe(std::vector<std::uint8_t>& bytes, std::uint64_t value, int width) {
-  for (int i = 0; i < width; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
 }  // namespace
 
-std::vector<std::uint8_t> utf16Bytes(std::u16string_view text) {
-  std::vector<std::uint8_t> bytes;
-  for (const char16_t c : text) appendLe(bytes, c, 2);
-  appendLe(bytes, 0, 2);
-  return bytes;
-}
+std::vector<std::uint8_t> utf16Bytes(std::u16string_view text) { return ByteWriter().utf16(text, true).take(); }
 
 HiveWriter::Key& HiveWriter::Key::key(std::u16string_view path) {
   Key* key = this;
@@ -358,25 +338,17 @@ HiveWriter::Key& HiveWriter::Key::string(std::u16string_view name, std::u16strin
 }
 
 HiveWriter::Key& HiveWriter::Key::multiString(std::u16string_view name, const std::vector<std::u16string>& texts) {
-  std::vector<std::uint8_t> data;
-  for (const auto& text : texts) {
-    const auto bytes = utf16Bytes(text);
-    data.insert(data.end(), bytes.begin(), bytes.end());
-  }
-  appendLe(data, 0, 2);
-  return value(name, 7, std::move(data));
+  ByteWriter data;
+  for (const auto& text : texts) data.utf16(text, true);
+  return value(name, 7, data.u16(0).take());
 }
 
 HiveWriter::Key& HiveWriter::Key::dword(std::u16string_view name, std::uint32_t number) {
-  std::vector<std::uint8_t> data;
-  appendLe(data, number, 4);
-  return value(name, 4, std::move(data));
+  return value(name, 4, ByteWriter().u32(number).take());
 }
 
 HiveWriter::Key& HiveWriter::Key::qword(std::u16string_view name, std::uint64_t number) {
-  std::vector<std::uint8_t> data;
-  appendLe(data, number, 8);
-  return value(name, 11, std::move(data));
+  return value(name, 11, ByteWriter().u64(number).take());
 }
 
 HiveWriter::HiveWriter() : HiveWriter(Options{}) {}
@@ -400,13 +372,11 @@ std::vector<std::uint8_t> HiveWriter::build(std::map<std::u16string, std::uint32
 
 std::vector<std::uint8_t> timeFieldsRule(std::uint16_t month, std::uint16_t nth, std::uint16_t hour,
                                          std::uint16_t weekday) {
-  std::vector<std::uint8_t> bytes;
+  ByteWriter bytes;
   for (const std::uint16_t field : {std::uint16_t{0}, month, nth, hour, std::uint16_t{0}, std::uint16_t{0},
-                                    std::uint16_t{0}, weekday}) {
-    bytes.push_back(static_cast<std::uint8_t>(field));
-    bytes.push_back(static_cast<std::uint8_t>(field >> 8));
-  }
-  return bytes;
+                                    std::uint16_t{0}, weekday})
+    bytes.u16(field);
+  return bytes.take();
 }
 
 }  // namespace korvane::testing
