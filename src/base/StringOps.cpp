@@ -1,5 +1,7 @@
 #include "base/StringOps.h"
 
+#include <algorithm>
+
 #include "base/Text.h"
 
 namespace korvane {
@@ -79,6 +81,15 @@ std::ptrdiff_t findTextNoCase(std::u16string_view haystack, std::u16string_view 
     if (i == needle.size()) return static_cast<std::ptrdiff_t>(start);
   }
   return -1;
+}
+
+bool nextPathComponent(std::u16string_view& path, std::u16string_view& component) {
+  while (!path.empty() && path.front() == u'\\') path.remove_prefix(1);
+  if (path.empty()) return false;
+  const std::size_t end = std::min(path.find(u'\\'), path.size());
+  component = path.substr(0, end);
+  path.remove_prefix(end);
+  return true;
 }
 
 }  // namespace korvane

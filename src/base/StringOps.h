@@ -30,6 +30,10 @@ std::u16string trimSpaces(std::u16string_view source);
 bool nextToken(std::u16string_view text, std::size_t& position, std::u16string& destination, std::size_t capacity,
                std::u16string_view separators, std::u16string_view quotes);
 
+// Takes the next component of a backslash-separated path ("A\\B\\C"), passing over empty ones;
+// false at the end.
+bool nextPathComponent(std::u16string_view& path, std::u16string_view& component);
+
 // Position of the first occurrence of `needle`, or -1; an empty needle is found at 0.
 std::ptrdiff_t findText(std::u16string_view haystack, std::u16string_view needle);
 // The same, the letters A-Z matching a-z.

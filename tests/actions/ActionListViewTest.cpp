@@ -1,20 +1,17 @@
+#include "Fakes.h"
 #include "actions/ActionListView.h"
+#include "base/Text.h"
+#include "base/TimeConvert.h"
+#include "platform/image/ImagePlatform.h"
+#include "support/Localisation.h"
+#include "testlib/TestFiles.h"
+#include "testlib/writers/HiveWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "Fakes.h"
-#include "base/Text.h"
-#include "base/TimeConvert.h"
-#include "platform/image/ImagePlatform.h"
-#include "support/Localisation.h"
-#include "base/Text.h"
-#include "base/TimeConvert.h"
-#include "testlib/writers/HiveWriter.h"
-#include "testlib/TestFiles.h"
 
 namespace korvane::actions {
 namespace {

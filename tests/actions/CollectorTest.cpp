@@ -1,20 +1,18 @@
+#include "Fakes.h"
 #include "actions/ActionCollector.h"
+#include "base/Text.h"
+#include "platform/image/ImagePlatform.h"
+#include "platform/image/ImageRegistry.h"
+#include "platform/image/ImageRoot.h"
+#include "testlib/TestFiles.h"
+#include "testlib/writers/DumpWriter.h"
+#include "testlib/writers/HiveWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "Fakes.h"
-#include "base/Text.h"
-#include "platform/image/ImagePlatform.h"
-#include "platform/image/ImageRegistry.h"
-#include "platform/image/ImageRoot.h"
-#include "base/Text.h"
-#include "testlib/writers/HiveWriter.h"
-#include "testlib/TestFiles.h"
-#include "testlib/writers/DumpWriter.h"
 
 namespace korvane::actions {
 namespace {

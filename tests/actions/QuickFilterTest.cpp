@@ -13,10 +13,9 @@
 #include "base/StringOps.h"
 #include "platform/image/ImagePlatform.h"
 #include "platform/image/ImageRegistry.h"
-#include "base/StringOps.h"
 #include "platform/image/ImageRoot.h"
-#include "testlib/writers/HiveWriter.h"
 #include "testlib/TestFiles.h"
+#include "testlib/writers/HiveWriter.h"
 
 namespace korvane::actions {
 namespace {

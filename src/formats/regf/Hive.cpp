@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/StringOps.h"
 #include "formats/regf/SubkeyList.h"
 
 namespace korvane::formats::regf {
@@ -10,16 +11,6 @@ namespace {
 constexpr std::size_t maxWalkDepth = 512;
 // The smallest key node cell: the size field, 76 bytes of fields, padding to 8.
 constexpr std::size_t smallestKeyCell = 80;
-
-// The next component of a backslash-separated path, skipping empty ones; false at the end.
-bool nextComponent(std::u16string_view& path, std::u16string_view& component) {
-  while (!path.empty() && path.front() == u'\\') path.remove_prefix(1);
-  if (path.empty()) return false;
-  const std::size_t end = std::min(path.find(u'\\'), path.size());
-  component = path.substr(0, end);
-  path.remove_prefix(end);
-  return true;
-}
 
 }  // namespace
 
@@ -112,7 +103,7 @@ std::optional<Key> Key::subkey(std::u16string_view name) const {
 std::optional<Key> Key::openPath(std::u16string_view path) const {
   std::optional<Key> key = *this;
   std::u16string_view component;
-  while (key && nextComponent(path, component)) key = key->subkey(component);
+  while (key && nextPathComponent(path, component)) key = key->subkey(component);
   return key;
 }
 

@@ -19,6 +19,8 @@
 #include <unistd.h>
 #else
 #include <windows.h>
+
+#include "platform/win32/Win32Files.h"
 #endif
 
 namespace fs = std::filesystem;
@@ -75,30 +77,6 @@ class HostFile final : public ReadableFile {
 
  private:
   int fd_;
-  std::uint64_t size_;
-};
-#else
-class HostFile final : public ReadableFile {
- public:
-  HostFile(HANDLE file, std::uint64_t size) : file_(file), size_(size) {}
-  ~HostFile() override { CloseHandle(file_); }
-  std::uint64_t size() const override { return size_; }
-  bool readAt(std::uint64_t offset, std::span<std::uint8_t> buffer) override {
-    std::size_t done = 0;
-    while (done < buffer.size()) {
-      OVERLAPPED at{};
-      at.Offset = static_cast<DWORD>(offset + done);
-      at.OffsetHigh = static_cast<DWORD>((offset + done) >> 32);
-      const DWORD ask = static_cast<DWORD>(std::min<std::size_t>(buffer.size() - done, 1u << 30));
-      DWORD got = 0;
-      if (!ReadFile(file_, buffer.data() + done, ask, &got, &at) || got == 0) return false;
-      done += got;
-    }
-    return true;
-  }
-
- private:
-  HANDLE file_;
   std::uint64_t size_;
 };
 #endif
@@ -170,15 +148,7 @@ std::unique_ptr<ReadableFile> openHostFile(const fs::path& path) {
   }
   return std::make_unique<HostFile>(fd, static_cast<std::uint64_t>(st.st_size));
 #else
-  const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return nullptr;
-  LARGE_INTEGER size{};
-  if (!GetFileSizeEx(file, &size) || GetFileType(file) != FILE_TYPE_DISK) {
-    CloseHandle(file);
-    return nullptr;
-  }
-  return std::make_unique<HostFile>(file, static_cast<std::uint64_t>(size.QuadPart));
+  return win32::openDiskFileForReading(hostText(path), true);
 #endif
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/StringOps.h"
 #include "base/Text.h"
 #include "formats/regf/Hive.h"
 #include "formats/regf/TransactionLog.h"
@@ -73,15 +74,6 @@ struct Node {
   // The key whose values and last-write time this node shows.
   const std::optional<regf::Key>& valueKey() const { return key ? key : machine; }
 };
-
-bool nextComponent(std::u16string_view& path, std::u16string_view& component) {
-  while (!path.empty() && path.front() == u'\\') path.remove_prefix(1);
-  if (path.empty()) return false;
-  const std::size_t end = std::min(path.find(u'\\'), path.size());
-  component = path.substr(0, end);
-  path.remove_prefix(end);
-  return true;
-}
 
 std::u16string controlSetName(std::uint32_t number) {
   std::u16string digits = fromAscii(std::to_string(number));
@@ -185,7 +177,7 @@ struct ImageRegistry::Hives {
 
   std::optional<Node> walk(Node node, std::u16string_view path) {
     std::u16string_view component;
-    while (nextComponent(path, component)) {
+    while (nextPathComponent(path, component)) {
       auto next = child(node, component);
       if (!next) return std::nullopt;
       node = std::move(*next);

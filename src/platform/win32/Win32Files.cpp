@@ -122,9 +122,10 @@ bool Win32FileSystem::attributes(std::u16string_view path, std::uint32_t& attrib
   return true;
 }
 
-std::unique_ptr<ReadableFile> Win32FileSystem::openForReading(std::u16string_view path) {
-  const HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+std::unique_ptr<ReadableFile> openDiskFileForReading(std::u16string_view path, bool shareDelete) {
+  const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | (shareDelete ? FILE_SHARE_DELETE : 0);
+  const HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                  nullptr);
   if (file == INVALID_HANDLE_VALUE) return nullptr;
   LARGE_INTEGER size{};
   if (!GetFileSizeEx(file, &size) || GetFileType(file) != FILE_TYPE_DISK) {
@@ -132,6 +133,10 @@ std::unique_ptr<ReadableFile> Win32FileSystem::openForReading(std::u16string_vie
     return nullptr;
   }
   return std::make_unique<Win32ReadableFile>(file, static_cast<std::uint64_t>(size.QuadPart));
+}
+
+std::unique_ptr<ReadableFile> Win32FileSystem::openForReading(std::u16string_view path) {
+  return openDiskFileForReading(path);
 }
 
 std::unique_ptr<OutputFile> Win32FileSystem::createForWriting(std::u16string_view path, std::uint32_t& error) {

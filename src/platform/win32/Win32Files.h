@@ -8,6 +8,11 @@
 
 namespace korvane::platform::win32 {
 
+// A disk file of this machine opened for reading at any offset; null when it cannot be opened or
+// is not a disk file. `shareDelete` lets others delete or rename it while it is open (the
+// offline side reads evidence that other tools may be handling).
+std::unique_ptr<ReadableFile> openDiskFileForReading(std::u16string_view path, bool shareDelete = false);
+
 class Win32FileSystem final : public FileSystem {
  public:
   std::unique_ptr<FileSearch> findFirst(std::u16string_view pattern, FindRecord& first) override;

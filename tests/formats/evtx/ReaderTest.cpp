@@ -9,8 +9,6 @@
 #include "formats/evt/EventLogRecord.h"
 #include "formats/evtx/ClassicView.h"
 #include "formats/evtx/Reader.h"
-#include "base/Text.h"
-#include "formats/evtx/Reader.h"
 #include "testlib/writers/EvtxWriter.h"
 
 namespace korvane::formats::evtx {

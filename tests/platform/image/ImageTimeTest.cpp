@@ -1,17 +1,15 @@
 // The imaged system's zone: its SYSTEM hive's TimeZoneInformation, with the SOFTWARE hive's
 // per-year rules, read from real hives and from small ones written for an exact case.
 
-#include "platform/image/ImageTime.h"
-
-#include <gtest/gtest.h>
-
 #include "base/TimeConvert.h"
 #include "formats/regf/HiveDump.h"
 #include "platform/image/ImageRegistry.h"
-#include "base/TimeConvert.h"
+#include "platform/image/ImageTime.h"
 #include "testlib/CalendarTime.h"
-#include "testlib/writers/HiveWriter.h"
 #include "testlib/TestFiles.h"
+#include "testlib/writers/HiveWriter.h"
+
+#include <gtest/gtest.h>
 
 namespace korvane::platform::image {
 namespace {

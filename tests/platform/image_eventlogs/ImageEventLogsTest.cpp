@@ -8,11 +8,8 @@
 
 #include "base/Text.h"
 #include "base/Types.h"
-#include "formats/evt/EventLogRecord.h"
-#include "base/Types.h"
 #include "formats/eventxml/EventXmlParser.h"
-#include "testlib/writers/EvtWriter.h"
-#include "testlib/writers/EvtxWriter.h"
+#include "formats/evt/EventLogRecord.h"
 #include "formats/evtx/Reader.h"
 #include "platform/image/HostPaths.h"
 #include "platform/image/ImageEventLogs.h"

@@ -56,8 +56,8 @@ TEST_F(Win32ShellTest, StubbedServicesFindNothingQuietly) {
   std::uint32_t error = 0;
   auto query = current().xmlEventLog->query(u"Microsoft-Windows-WLAN-AutoConfig/Operational", 0x101, error);
   if (query) {
-    std::u16string xml;
-    for (int i = 0; i < 10 && query->next(xml, 100); ++i) {
+    EventXmlRecord event;
+    for (int i = 0; i < 10 && query->next(event, 100); ++i) {
     }
   }
   auto log = current().classicEventLog->openBackup(u"C:\\missing\\System.evtx");

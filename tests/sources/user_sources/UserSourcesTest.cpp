@@ -5,15 +5,13 @@
 #include <filesystem>
 
 #include "base/Text.h"
-#include "formats/idlist/IdListWriter.h"
 #include "platform/Platform.h"
 #include "platform/image/ImagePlatform.h"
 #include "sources/CrashDumps.h"
 #include "sources/DialogHistory.h"
 #include "sources/ShellBags.h"
-#include "base/Text.h"
-#include "testlib/writers/HiveWriter.h"
 #include "testlib/TestFiles.h"
+#include "testlib/writers/HiveWriter.h"
 #include "testlib/writers/IdListWriter.h"
 
 namespace korvane {
