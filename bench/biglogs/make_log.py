@@ -5,7 +5,8 @@ from the chunks of real logs, for checking that big logs read in bounded memory.
 dense (the default): the source chunks repeated until the size is reached, as a busy server's
 log. --sparse: the chunks placed every 256 MiB and last just below the end, the rest left as a
 hole (unused chunk slots, zeros on reading), so a log past 4 GiB costs no disk and little time.
-The header's chunk count, last chunk, next record number and checksum are set to match."""
+--copies N: the source chunks exactly N times over (SIZE_MB is then ignored), so the log's
+records are N times the sources'. The header's chunk count, last chunk, next record number and checksum are set to match."""
 import argparse, struct, sys, zlib
 
 HEADER, CHUNK = 4096, 65536
@@ -31,12 +32,15 @@ def main():
     parser.add_argument('size_mb', type=int)
     parser.add_argument('sources', nargs='+')
     parser.add_argument('--sparse', action='store_true')
+    parser.add_argument('--copies', type=int, default=0)
     args = parser.parse_args()
+    if args.copies and args.sparse:
+        sys.exit('--copies makes a dense log')
     chunks = [c for source in args.sources for c in chunks_of(source)]
     if not chunks:
         sys.exit('no whole chunks in the sources')
     template = open(args.sources[0], 'rb').read(HEADER)
-    slots = (args.size_mb * 2**20 - HEADER) // CHUNK
+    slots = len(chunks) * args.copies if args.copies else (args.size_mb * 2**20 - HEADER) // CHUNK
     last_record = max(struct.unpack_from('<Q', c, 32)[0] for c in chunks)  # each chunk's last record identifier
     with open(args.out, 'wb') as out:
         out.write(header(template, slots, last_record))

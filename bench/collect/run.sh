@@ -4,10 +4,14 @@
 # archived Security log of 30 times, read with ReadArchiveFiles=1), exported by the Linux korvane
 # with /scomma. Prints rows, processor time, wall time and peak resident memory beside
 # evtxexport -f xml on the original System log in the same run, and the bytes per second of
-# processor time of both. Needs the native build and the corpus; the tree is made in a temporary
-# folder and removed afterwards.
+# processor time of both. Then a log past 4 GiB (the System log's chunks 262 times over, 4.4 GB)
+# read alone: its rows must be 262 times the original log's, in the same bounded memory.
+# Needs the native build and the corpus; the trees are made in a temporary folder and removed
+# afterwards (the big log needs 4.4 GB of free disk there; --no-big leaves it out).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+big=1
+[ "${1:-}" = --no-big ] && big=0
 corpus="${KORVANE_CORPUS:-$(pwd)/../shared/corpus}"
 logs_in="$corpus/evtx/AndrewRathbun__DFIRArtifactMuseum/Win2012R2/StolenSzechuan"
 for f in "$logs_in/System.evtx" "$logs_in/Security.evtx"; do
@@ -44,19 +48,50 @@ PY
 
 read -r k_cpu k_wall k_peak k_code < <(measure "$work/out.log" "$korvane" /source "$work/tree" /cfg "$work/korvane.cfg" /scomma "$work/out.csv")
 [ "$k_code" = 0 ] || { echo "korvane failed with status $k_code"; exit 1; }
-rows=$(/usr/bin/python3 -c 'import csv, sys; print(sum(1 for _ in csv.reader(open(sys.argv[1], encoding="utf-8", errors="replace", newline=""))) - 1)' "$work/out.csv")
 read -r e_cpu e_wall e_peak e_code < <(measure "$work/evtxexport.xml" evtxexport -f xml "$logs_in/System.evtx")
+rm -f "$work/evtxexport.xml"
 
-/usr/bin/python3 - "$tree_bytes" "$rows" "$k_cpu" "$k_wall" "$k_peak" "$system_bytes" "$e_cpu" "$e_wall" "$e_peak" <<'PY'
+count_rows() {
+  /usr/bin/python3 -c 'import csv, sys; print(sum(1 for _ in csv.reader(open(sys.argv[1], encoding="utf-8", errors="replace", newline=""))) - 1)' "$1"
+}
+rows=$(count_rows "$work/out.csv")
+big_line=""
+if [ "$big" = 1 ]; then
+  rm -rf "$work/tree" "$work/out.csv"
+  one="$work/one/Windows/System32/winevt/Logs"
+  mkdir -p "$one" "$work/one/Users"
+  cp "$logs_in/System.evtx" "$one/System.evtx"
+  "$korvane" /source "$work/one" /cfg "$work/korvane.cfg" /scomma "$work/one.csv"
+  one_rows=$(count_rows "$work/one.csv")
+  rm -f "$one/System.evtx"
+  /usr/bin/python3 bench/biglogs/make_log.py --copies 262 "$one/System.evtx" 0 "$logs_in/System.evtx"
+  big_bytes=$(stat -c %s "$one/System.evtx")
+  read -r b_cpu b_wall b_peak b_code < <(measure "$work/big.log" "$korvane" /source "$work/one" /cfg "$work/korvane.cfg" /scomma "$work/big.csv")
+  [ "$b_code" = 0 ] || { echo "korvane failed on the big log with status $b_code"; exit 1; }
+  big_rows=$(count_rows "$work/big.csv")
+  big_line="$big_bytes $big_rows $b_cpu $b_wall $b_peak $((one_rows * 262))"
+fi
+
+/usr/bin/python3 - "$tree_bytes" "$rows" "$k_cpu" "$k_wall" "$k_peak" "$system_bytes" "$e_cpu" "$e_wall" "$e_peak" $big_line <<'PY'
 import sys
-tree, rows, kc, kw, kp, sysb, ec, ew, ep = sys.argv[1:]
+tree, rows, kc, kw, kp, sysb, ec, ew, ep = sys.argv[1:10]
 tree, sysb = int(tree), int(sysb)
 kc, kw, ec, ew = float(kc), float(kw), float(ec), float(ew)
 k_rate = tree / max(kc, 1e-3)
 e_rate = sysb / max(ec, 1e-3)
 print(f"{'':28}{'input MB':>10}{'rows':>8}{'cpu s':>9}{'wall s':>9}{'peak MB':>9}{'MB/cpu s':>10}")
 print(f"{'korvane /scomma (tree)':28}{tree / 1e6:>10.0f}{rows:>8}{kc:>9.2f}{kw:>9.2f}{int(kp) / 1024:>9.0f}{k_rate / 1e6:>10.1f}")
+if len(sys.argv) > 10:
+    bb, br, bc, bw, bp, expected = sys.argv[10:16]
+    bb, bc = int(bb), float(bc)
+    print(f"{'korvane /scomma (big log)':28}{bb / 1e6:>10.0f}{br:>8}{bc:>9.2f}{float(bw):>9.2f}{int(bp) / 1024:>9.0f}{bb / max(bc, 1e-3) / 1e6:>10.1f}")
 print(f"{'evtxexport -f xml (System)':28}{sysb / 1e6:>10.1f}{'':>8}{ec:>9.2f}{ew:>9.2f}{int(ep) / 1024:>9.0f}{e_rate / 1e6:>10.1f}")
 print(f"korvane reads {k_rate / e_rate:.0f} times evtxexport's bytes per second of processor time; "
       f"wall time is {100 * kw / max(kc, 1e-3):.0f}% of processor time")
+status = 0
+if len(sys.argv) > 10:
+    same = int(br) == int(expected)
+    print(f"big log: {br} rows, {'as expected' if same else 'expected ' + expected} (262 times the original log's)")
+    status = 0 if same else 1
+sys.exit(status)
 PY

@@ -72,11 +72,16 @@ void ActionCollector::readClassicLog(LogKind kind, std::u16string_view logName, 
   const std::u16string opening = joinedOrEmpty(systemFolder(), u"winevt\\Logs");
   StringList archives;
   if (!listing.empty()) listFilesSorted(archives, archivePattern, listing);
-  for (int i = 0; i < archives.count(); ++i) {
-    const std::u16string path = joinedOrEmpty(opening, fileNamePart(archives.getOrEmpty(i)));
-    if (auto log = openBackup(path)) readAll(*log);
-  }
-  if (auto log = openLive(logName)) readAll(*log);
+  // Only records the classifier may list are decoded whole.
+  const platform::EventIdSet listed = listedEventIds(kind);
+  auto read = [&](std::unique_ptr<platform::ClassicLog> log) {
+    if (!log) return;
+    log->keepOnly(listed);
+    readAll(*log);
+  };
+  for (int i = 0; i < archives.count(); ++i)
+    read(openBackup(joinedOrEmpty(opening, fileNamePart(archives.getOrEmpty(i)))));
+  read(openLive(logName));
 }
 
 void ActionCollector::collectBlueScreens() {

@@ -88,4 +88,11 @@ bool classifyEvent(const platform::ClassicEventRecord& record, int logKind, Acti
   return true;
 }
 
+platform::EventIdSet listedEventIds(int logKind) {
+  platform::EventIdSet ids;
+  for (const auto& r : kRules)
+    if (r.logKind == logKind) ids.add(r.eventId);
+  return ids;
+}
+
 }  // namespace korvane::actions

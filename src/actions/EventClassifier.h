@@ -12,4 +12,8 @@ namespace korvane::actions {
 // `logKind` (1 System, 2 Application, 3 Security).
 bool classifyEvent(const platform::ClassicEventRecord& record, int logKind, ActionItem& item);
 
+// The identifiers (low 16 bits) classifyEvent may list for the log `logKind`: a record of any
+// other is never listed.
+platform::EventIdSet listedEventIds(int logKind);
+
 }  // namespace korvane::actions

@@ -3,6 +3,7 @@
 // live side decodes the EVENTLOGRECORD buffers ReadEventLogW fills, the offline side fills the
 // record straight from the EVTX and .Evt readers; either way the decoding is src/formats's.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,10 +25,24 @@ struct ClassicEventRecord {
   std::vector<std::u16string> strings;  // the insertion strings
 };
 
+// A set of event identifiers' low 16 bits.
+class EventIdSet {
+ public:
+  void add(std::uint16_t id) { bits_[id >> 6] |= std::uint64_t{1} << (id & 63); }
+  bool contains(std::uint16_t id) const { return (bits_[id >> 6] >> (id & 63)) & 1; }
+
+ private:
+  std::array<std::uint64_t, 1024> bits_{};
+};
+
 // An open log (OpenEventLogW / OpenBackupEventLogW); CloseEventLog when destroyed.
 class ClassicLog {
  public:
   virtual ~ClassicLog() = default;
+  // Before the first next: the reader lists only records whose identifier's low 16 bits are in
+  // `ids`, so the log may pass over the others without decoding them (the records it hands over
+  // are whole; some others may still come).
+  virtual void keepOnly(const EventIdSet& ids) { (void)ids; }
   // The next record, oldest first; false at the end of the log (or when it cannot be read on).
   virtual bool next(ClassicEventRecord& record) = 0;
 };

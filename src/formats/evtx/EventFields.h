@@ -91,4 +91,44 @@ class FieldsCollector {
   bool named_ = false;  // the Data element being captured has a Name attribute
 };
 
+// An expansion sink that takes the System part's EventID and stops at the end of that element:
+// enough to decide whether a record is wanted before the rest of it is expanded. Windows writes
+// one System part with one EventID per event, so this is the value FieldsCollector takes.
+class EventIdProbe {
+ public:
+  std::uint32_t eventId() const { return eventId_; }
+  bool stopped() const { return stopped_; }
+
+  void startElement(NameRef name) {
+    ++depth_;
+    if (depth_ == 2) inSystem_ = name.id == NameId::system;
+    else if (depth_ == 3) inEventId_ = inSystem_ && name.id == NameId::eventId;
+  }
+  void attributeStart(NameRef) { inAttribute_ = true; }
+  void attributeEnd() { inAttribute_ = false; }
+  void closeStart() {}
+  void closeEmpty() { endElement(NameRef{}); }
+  void endElement(NameRef) {
+    if (depth_ == 3 && inEventId_) stopped_ = true;
+    if (depth_ == 2) inSystem_ = false;
+    if (depth_ > 0) --depth_;
+  }
+  void value(const Value& v) {
+    if (!inAttribute_ && inEventId_ && depth_ == 3) eventId_ = static_cast<std::uint32_t>(valueAsInteger(v).value_or(0));
+  }
+  void charRef(std::uint16_t) {}
+  void entityRef(NameRef) {}
+  void cdata(ByteView) {}
+  void piTarget(NameRef) {}
+  void piData(ByteView) {}
+
+ private:
+  int depth_ = 0;
+  bool inSystem_ = false;
+  bool inEventId_ = false;
+  bool inAttribute_ = false;
+  bool stopped_ = false;
+  std::uint32_t eventId_ = 0;
+};
+
 }  // namespace korvane::formats::evtx

@@ -8,10 +8,12 @@
 //   startElement(NameRef), attributeStart(NameRef), attributeEnd(), closeStart(), closeEmpty(),
 //   endElement(NameRef), value(const Value&), charRef(std::uint16_t), entityRef(NameRef),
 //   cdata(ByteView), piTarget(NameRef), piData(ByteView)
+// and may have `bool stopped() const`: once it answers true the expansion ends there, a success.
 // An optional substitution without a value leaves out the element or attribute it makes up; an
 // array value that makes up an element's content repeats the element once per item.
 
 #include <array>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -22,6 +24,12 @@
 #include "formats/evtx/Values.h"
 
 namespace korvane::formats::evtx {
+
+// A sink that may end the expansion early (one that wants a field near the start of a record).
+template <class Sink>
+concept StoppableSink = requires(const Sink& sink) {
+  { sink.stopped() } -> std::convertible_to<bool>;
+};
 
 class Expansion final : private TemplateInstanceReader {
  public:
@@ -95,6 +103,9 @@ class Expansion final : private TemplateInstanceReader {
   template <class Sink>
   bool walk(const Op* ops, std::uint32_t from, std::uint32_t to, Values values, int depth, Sink& sink) {
     for (std::uint32_t i = from; i < to;) {
+      if constexpr (StoppableSink<Sink>) {
+        if (sink.stopped()) return true;
+      }
       if (!charge(0)) return false;
       const Op& op = ops[i];
       switch (op.kind) {
@@ -169,6 +180,9 @@ class Expansion final : private TemplateInstanceReader {
     Value item;
     bool ok = true;
     while (ok && items.next(item)) {
+      if constexpr (StoppableSink<Sink>) {
+        if (sink.stopped()) break;
+      }
       overrideValue_ = item;
       ok = charge(item.bytes.size());
       if (!ok) break;

@@ -106,4 +106,11 @@ bool EvtxReader::readFields(EventFields& fields) {
   return expand(collector);
 }
 
+bool EvtxReader::readEventId(std::uint32_t& eventId) {
+  EventIdProbe probe;
+  if (!expand(probe)) return false;
+  eventId = probe.eventId();
+  return true;
+}
+
 }  // namespace korvane::formats::evtx

@@ -80,6 +80,9 @@ class EvtxReader {
   bool renderXml(std::u16string& out);
   // The current record's fields; false as above.
   bool readFields(EventFields& fields);
+  // The current record's System EventID (what readFields gives as eventId), expanding no further
+  // than that element; false as above.
+  bool readEventId(std::uint32_t& eventId);
   // The current record's binary XML into any expansion sink (Expansion.h).
   template <class Sink>
   bool expand(Sink& sink) {

@@ -10,9 +10,9 @@
 #include "base/Types.h"
 #include "formats/eventxml/EventXmlParser.h"
 #include "formats/evt/Reader.h"
-#include "formats/evtx/ClassicView.h"
 #include "formats/evtx/FileHeader.h"
 #include "formats/evtx/Reader.h"
+#include "platform/image/EvtxClassicLog.h"
 #include "platform/image/HostPaths.h"
 #include "platform/image/ImageFileSystem.h"
 #include "platform/image/UnreadableFiles.h"
@@ -94,31 +94,6 @@ class EvtxChunks {
   bool isEvtx_ = false;
   std::uint64_t nextSlotOffset_ = 0;  // 0: nothing more to read
   std::optional<formats::evtx::EvtxReader> reader_;
-};
-
-// The classic view of an EVTX log: each event's fields mapped as Windows maps them.
-class EvtxClassicLog final : public ClassicLog {
- public:
-  explicit EvtxClassicLog(EvtxChunks chunks) : chunks_(std::move(chunks)) {}
-  bool next(ClassicEventRecord& record) override {
-    namespace evtx = formats::evtx;
-    while (chunks_.next()) {
-      auto& reader = chunks_.reader();
-      if (!reader.readFields(fields_)) continue;  // a damaged record is not an event
-      record.recordNumber = static_cast<std::uint32_t>(reader.record().id);
-      record.eventId = evtx::classicEventId(fields_);
-      record.eventType = evtx::classicEventType(fields_);
-      record.timeGenerated = kFileTimeOf1970 + FileTime{evtx::unixSeconds(fields_.created)} * kTicksPerSecond;
-      record.sourceName = fields_.sourceName();
-      record.strings = fields_.stringList(evtx::kMaxClassicStrings);
-      return true;
-    }
-    return false;
-  }
-
- private:
-  EvtxChunks chunks_;
-  formats::evtx::EventFields fields_;
 };
 
 // An .Evt file is a ring whose records may wrap past the end of the file, so it is read whole.
@@ -222,8 +197,8 @@ std::optional<fs::path> EventLogLocation::savedLog(std::u16string_view path) con
 std::unique_ptr<ClassicLog> openClassicLogFile(const fs::path& file) {
   auto host = openHostFile(file);
   if (!host) return nullptr;
-  EvtxChunks chunks(std::move(host), file);
-  if (chunks.isEvtx()) return std::make_unique<EvtxClassicLog>(std::move(chunks));
+  auto evtx = std::make_unique<EvtxClassicLog>(std::move(host), file);
+  if (evtx->isEvtx()) return evtx;
   auto bytes = readEvidenceFile(file, kEvtFileLimit);
   if (!bytes || !formats::evt::EvtReader(ByteView(bytes->data(), bytes->size())).isEvt()) return nullptr;
   return std::make_unique<EvtClassicLog>(std::move(*bytes));
