@@ -61,7 +61,7 @@ if [ "$big" = 1 ]; then
   one="$work/one/Windows/System32/winevt/Logs"
   mkdir -p "$one" "$work/one/Users"
   cp "$logs_in/System.evtx" "$one/System.evtx"
-  "$korvane" /source "$work/one" /cfg "$work/korvane.cfg" /scomma "$work/one.csv"
+  "$korvane" /source "$work/one" /cfg "$work/korvane.cfg" /scomma "$work/one.csv" 2>/dev/null
   one_rows=$(count_rows "$work/one.csv")
   rm -f "$one/System.evtx"
   /usr/bin/python3 bench/biglogs/make_log.py --copies 262 "$one/System.evtx" 0 "$logs_in/System.evtx"
