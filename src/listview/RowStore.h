@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <type_traits>
 #include <vector>
@@ -31,8 +30,6 @@ class RowStore {
   // Reorders the rows: the new row i is the old row order[i]. `order` is a permutation of
   // 0 .. count - 1.
   virtual void permute(std::span<const std::uint32_t> order) = 0;
-  // Sorts the rows in place; rows that `less` finds equal keep their order.
-  virtual void stableSort(const std::function<bool(const ReportRow&, const ReportRow&)>& less) = 0;
 };
 
 // The row block of a list whose rows are `Row`s. Growth is geometric, so adding a row costs a
@@ -53,14 +50,24 @@ class RowBlock final : public RowStore {
   const ReportRow& at(std::size_t index) const override { return rows_[index]; }
   void clear() override { rows_.clear(); }
   void release() override { std::vector<Row>().swap(rows_); }
+  // Follows each cycle of the permutation with one spare row: no second block.
   void permute(std::span<const std::uint32_t> order) override {
-    std::vector<Row> sorted;
-    sorted.reserve(rows_.capacity());
-    for (std::uint32_t from : order) sorted.push_back(rows_[from]);
-    rows_.swap(sorted);
-  }
-  void stableSort(const std::function<bool(const ReportRow&, const ReportRow&)>& less) override {
-    std::stable_sort(rows_.begin(), rows_.end(), [&](const Row& a, const Row& b) { return less(a, b); });
+    std::vector<bool> placed(order.size(), false);
+    for (std::size_t start = 0; start < order.size(); ++start) {
+      if (placed[start] || order[start] == start) continue;
+      const Row spare = rows_[start];
+      std::size_t to = start;
+      for (;;) {
+        placed[to] = true;
+        const std::size_t from = order[to];
+        if (from == start) {
+          rows_[to] = spare;
+          break;
+        }
+        rows_[to] = rows_[from];
+        to = from;
+      }
+    }
   }
 
   // Typed access for the list that owns the block.
