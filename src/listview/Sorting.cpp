@@ -213,8 +213,12 @@ void ReportTable::sortRows(std::span<const SortKey> keys, bool visibleFirst) {
   }
   if (visibleFirst) {
     ranks.resize(count);
-    for (std::size_t i = 0; i < count; ++i) ranks[i] = isRowVisible(rows_->at(i), i) ? 0 : 1;
-    sortByRank(order, spare, ranks, 2);
+    bool anyHidden = false;
+    for (std::size_t i = 0; i < count; ++i) {
+      ranks[i] = isRowVisible(rows_->at(i), i) ? 0 : 1;
+      anyHidden = anyHidden || ranks[i] != 0;
+    }
+    if (anyHidden) sortByRank(order, spare, ranks, 2);
   }
 
   bool unchanged = true;
