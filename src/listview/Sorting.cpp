@@ -42,21 +42,21 @@ namespace {
 // the group shares. Reads each text a few characters at a time, close to where it last read.
 struct TextEntry {
   std::uint64_t digits;  // four folded characters from the depth, 0 past the end
+  const char16_t* characters;  // the row's text
+  std::uint32_t size;
   std::uint32_t row;
-  std::uint32_t present;  // how many of the four characters the text has
-  bool operator<(const TextEntry& other) const {
-    return digits != other.digits ? digits < other.digits : present < other.present;
-  }
-  bool sameDigits(const TextEntry& other) const { return digits == other.digits && present == other.present; }
+
+  std::u16string_view text() const { return {characters, size}; }
+  // How much of the text the digits from `depth` hold (a text that ends there sorts first).
+  std::size_t held(std::size_t depth) const { return std::min<std::size_t>(size, depth + 4); }
 };
 
 // Below this many texts a group is sorted by comparing its texts.
 constexpr std::size_t kSmallGroup = 24;
 
-void rankTexts(std::span<const std::u16string_view> texts, std::vector<std::uint32_t>& ranks, std::uint32_t& distinct) {
-  const std::size_t count = texts.size();
-  std::vector<TextEntry> entries(count);
-  for (std::size_t i = 0; i < count; ++i) entries[i].row = static_cast<std::uint32_t>(i);
+// `entries` holds each row's text; ranks[row] receives its rank.
+void rankTexts(std::vector<TextEntry>& entries, std::vector<std::uint32_t>& ranks, std::uint32_t& distinct) {
+  const std::size_t count = entries.size();
   // groupStart[i]: entries[i] begins a group of equal texts once every group is final.
   std::vector<std::uint8_t> groupStart(count, 0);
   struct Range {
@@ -75,19 +75,19 @@ void rankTexts(std::span<const std::u16string_view> texts, std::vector<std::uint
     std::size_t depth = range.depth;
     if (size <= kSmallGroup) {
       std::sort(first, first + size, [&](const TextEntry& x, const TextEntry& y) {
-        return compareNoCase(texts[x.row].substr(depth), texts[y.row].substr(depth)) < 0;
+        return compareNoCase(x.text().substr(depth), y.text().substr(depth)) < 0;
       });
       groupStart[range.begin] = 1;
       for (std::size_t i = 1; i < size; ++i)
         groupStart[range.begin + i] =
-            compareNoCase(texts[first[i - 1].row].substr(depth), texts[first[i].row].substr(depth)) != 0;
+            compareNoCase(first[i - 1].text().substr(depth), first[i].text().substr(depth)) != 0;
       continue;
     }
     // Skip what every text of the range shares (paths all begin alike).
-    const std::u16string_view model = texts[first[0].row];
+    const std::u16string_view model = first[0].text();
     std::size_t shared = model.size() - depth;
     for (std::size_t i = 1; i < size && shared > 0; ++i) {
-      const std::u16string_view text = texts[first[i].row];
+      const std::u16string_view text = first[i].text();
       std::size_t same = 0;
       const std::size_t most = std::min(shared, text.size() - depth);
       while (same < most && foldAscii(text[depth + same]) == foldAscii(model[depth + same])) ++same;
@@ -95,22 +95,22 @@ void rankTexts(std::span<const std::u16string_view> texts, std::vector<std::uint
     }
     depth += shared;
     for (std::size_t i = 0; i < size; ++i) {
-      const std::u16string_view text = texts[first[i].row];
+      const std::u16string_view text = first[i].text();
       std::uint64_t digits = 0;
-      std::uint32_t present = 0;
-      for (std::size_t k = 0; k < 4; ++k) {
-        const bool has = depth + k < text.size();
-        digits = (digits << 16) | (has ? foldAscii(text[depth + k]) : 0u);
-        present += has ? 1 : 0;
-      }
+      for (std::size_t k = 0; k < 4; ++k)
+        digits = (digits << 16) | (depth + k < text.size() ? foldAscii(text[depth + k]) : 0u);
       first[i].digits = digits;
-      first[i].present = present;
     }
-    std::sort(first, first + size);
+    std::sort(first, first + size, [depth](const TextEntry& x, const TextEntry& y) {
+      return x.digits != y.digits ? x.digits < y.digits : x.held(depth) < y.held(depth);
+    });
+    auto same = [depth](const TextEntry& x, const TextEntry& y) {
+      return x.digits == y.digits && x.held(depth) == y.held(depth);
+    };
     for (std::size_t i = 0; i < size;) {
       std::size_t j = i + 1;
-      while (j < size && first[j].sameDigits(first[i])) ++j;
-      if (first[i].present < 4 || j - i == 1)
+      while (j < size && same(first[j], first[i])) ++j;
+      if (first[i].size < depth + 4 || j - i == 1)
         groupStart[range.begin + i] = 1;  // the texts end here: all equal (or one alone)
       else
         pending.push_back({range.begin + i, range.begin + j, depth + 4});
@@ -140,16 +140,16 @@ void sortByRank(std::vector<std::uint32_t>& order, std::vector<std::uint32_t>& s
 
 bool ReportTable::rankByTexts(int column, std::vector<std::uint32_t>& ranks, std::uint32_t& distinct) const {
   const std::size_t count = rows_->count();
-  std::vector<std::u16string_view> texts(count);
+  std::vector<TextEntry> entries(count);
   std::u16string scratch;
   for (std::size_t i = 0; i < count; ++i) {
     scratch.clear();
     const std::u16string_view text = getText(rows_->at(i), column, scratch);
     if (!scratch.empty() && text.data() >= scratch.data() && text.data() <= scratch.data() + scratch.size())
       return false;  // not a stable text after all: compare the rows
-    texts[i] = text;
+    entries[i] = TextEntry{0, text.data(), static_cast<std::uint32_t>(text.size()), static_cast<std::uint32_t>(i)};
   }
-  rankTexts(texts, ranks, distinct);
+  rankTexts(entries, ranks, distinct);
   return true;
 }
 
@@ -161,20 +161,15 @@ std::uint32_t ReportTable::rankRows(int column, std::vector<std::uint32_t>& rank
   std::uint32_t distinct = 0;
   if (hasStableSortText(column) && rankByTexts(column, ranks, distinct)) return distinct;
 
-  struct Valued {
-    SortValue value;
-    std::uint32_t row;
-  };
   std::vector<SortValue> values(count);
   if (sortValues(column, values)) {
-    std::vector<Valued> sorted(count);
-    for (std::size_t i = 0; i < count; ++i) sorted[i] = {values[i], static_cast<std::uint32_t>(i)};
-    std::vector<SortValue>().swap(values);
-    std::sort(sorted.begin(), sorted.end(), [](const Valued& x, const Valued& y) { return x.value < y.value; });
+    std::vector<std::uint32_t> sorted(count);
+    std::iota(sorted.begin(), sorted.end(), 0u);
+    std::sort(sorted.begin(), sorted.end(), [&](std::uint32_t x, std::uint32_t y) { return values[x] < values[y]; });
     std::uint32_t rank = 0;
     for (std::size_t i = 0; i < count; ++i) {
-      if (i > 0 && sorted[i - 1].value != sorted[i].value) ++rank;
-      ranks[sorted[i].row] = rank;
+      if (i > 0 && values[sorted[i - 1]] != values[sorted[i]]) ++rank;
+      ranks[sorted[i]] = rank;
     }
     return rank + 1;
   }
