@@ -1,7 +1,8 @@
-// The report table at scale: a list shaped like the action list (a time, one of 22
-// descriptions, a path and a more-information text per row, all texts in one string pool)
-// loads a million rows, sorts them by each column in both directions, and writes every format
-// in UTF-16 and UTF-8, printing the time and the peak memory of each step.
+// The report table at scale: the action table itself, as the command-line export fills it,
+// loads a million items (22 action types, paths under a few hundred vendor folders, version
+// strings on a quarter of them), sorts them by each column in both directions, and writes every
+// format in UTF-16 and UTF-8, printing the time and the peak memory of each step and whether
+// the aims hold: peak memory under 300 MB, every sort under 2 s of processor time.
 //   bench_listview [ROWS] [--file PATH]   (--file writes to a real file instead of counting bytes)
 
 #include <algorithm>
@@ -15,13 +16,9 @@
 #include <random>
 #include <string>
 
-#include "base/Containers.h"
+#include "actions/ActionTable.h"
 #include "base/Text.h"
-#include "base/TimeConvert.h"
-#include "listview/ReportListView.h"
-#include "listview/ReportTable.h"
 #include "platform/Platform.h"
-#include "support/Paths.h"
 
 namespace {
 
@@ -29,72 +26,6 @@ using namespace korvane;
 using namespace korvane::listview;
 using namespace korvane::exporting;
 using Clock = std::chrono::steady_clock;
-
-struct BenchRow : ReportRow {
-  std::int32_t type = 0;
-  std::uint64_t time = 0;
-  std::int32_t pathIndex = -1;
-  std::int32_t moreInfoIndex = -1;
-};
-
-const char16_t* const kDescriptions[] = {
-    u"Run .EXE file", u"Select file in open/save dialog-box", u"Open file or folder", u"Software Installation",
-    u"System Started", u"System Shutdown", u"Resumed from sleep", u"Network Connected", u"Network Disconnected",
-    u"Software Crash", u"Software stopped responding (hang)", u"Blue Screen", u"User Logon", u"User Logoff",
-    u"Restore Point Created", u"Windows Installer Started", u"Windows Installer Ended", u"View Folder in Explorer",
-    u"Wireless Network Connected", u"Wireless Network Disconnected", u"Sleep", u"Task Run"};
-
-class BenchList : public ReportTable {
- public:
-  BenchList() : ReportTable(std::make_unique<RowBlock<BenchRow>>(), SortKey::of(0, true)) {
-    pool.setCharacterStep(1 << 20);
-  }
-
-  std::vector<ColumnDefinition> columnTable() const override {
-    return {{u"Action Time", u"Action Time", 120, 20, true},       {u"Description", u"Description", 150, 50, true},
-            {u"Filename", u"Filename", 150, 50, true},             {u"Full Path", u"Full Path", 250, 50, true},
-            {u"More Information", u"More Information", 150, 50, true}, {u"File Extension", u"File Extension", 120, 50, true}};
-  }
-
-  std::u16string_view getText(const ReportRow& base, int column, std::u16string& scratch) const override {
-    const auto& row = static_cast<const BenchRow&>(base);
-    const std::u16string_view path = pool.getOrEmpty(row.pathIndex);
-    switch (column) {
-      case 0: {
-        const SystemTime t = fileTimeToCalendar(row.time);
-        char text[64];
-        std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", t.year, t.month, t.day, t.hour, t.minute,
-                      t.second);
-        scratch.assign(text, text + std::strlen(text));
-        return scratch;
-      }
-      case 1: return kDescriptions[(row.type - 1) % 22];
-      case 2: return fileNamePart(path);
-      case 3: return path;
-      case 4: return pool.getOrEmpty(row.moreInfoIndex);
-      case 5: {
-        const std::u16string_view name = fileNamePart(path);
-        const auto dot = name.rfind(u'.');
-        return dot == std::u16string_view::npos ? std::u16string_view() : name.substr(dot + 1);
-      }
-    }
-    return {};
-  }
-
-  int compare(const ReportRow& a, const ReportRow& b, int column) const override {
-    const auto& x = static_cast<const BenchRow&>(a);
-    const auto& y = static_cast<const BenchRow&>(b);
-    if (column == 0 || (column == 1 && x.type == y.type)) return x.time < y.time ? -1 : (x.time > y.time ? 1 : 0);
-    return kCompareTexts;
-  }
-
-  std::u16string progressFormat() const override { return u"Loading... %d"; }
-  bool hasStableSortText(int column) const override { return column >= 2 && stableTexts; }
-
-  bool stableTexts = true;
-
-  StringPool pool;
-};
 
 // Output that counts the bytes, or writes them to a real file.
 class CountingFile : public platform::OutputFile {
@@ -161,21 +92,21 @@ double timed(const char* label, Step&& step) {
   return cpu;
 }
 
-void load(BenchList& list, int rows) {
+void load(actions::ActionTable& table, int rows) {
   std::mt19937 random(42);
-  const std::uint64_t base = 133000000000000000ULL;  // 2022
-  BenchRow row;
+  const FileTime base = 133000000000000000ULL;  // 2022
   std::u16string path;
+  actions::ActionItem item;
   for (int i = 0; i < rows; ++i) {
     const unsigned r = random();
-    row.type = 1 + static_cast<int>(r % 22);
-    row.time = base + (static_cast<std::uint64_t>(random()) % (3ULL * 365 * 86400)) * 10000000ULL;
+    item.type = static_cast<actions::ActionType>(1 + r % 22);
+    item.time = base + (static_cast<FileTime>(random()) % (3ULL * 365 * 86400)) * 10000000ULL;
     path = u"C:\\Program Files\\Vendor" + fromAscii(std::to_string(r % 300)) + u"\\Product" +
            fromAscii(std::to_string(r % 4000)) + u"\\file" + fromAscii(std::to_string(i)) +
            (r % 3 == 0 ? u".exe" : (r % 3 == 1 ? u".dll" : u".txt"));
-    row.pathIndex = list.pool.add(path);
-    row.moreInfoIndex = (r % 4 == 0) ? list.pool.add(u"Vendor Corporation, Product, File description, 1.2.3.4") : -1;
-    list.addRow(row);
+    item.setPath(path);
+    item.setMoreInfo(r % 4 == 0 ? u"Vendor Corporation, Product, File description, 1.2.3.4" : u"");
+    table.addItem(item);
   }
 }
 
@@ -194,8 +125,8 @@ int main(int argc, char** argv) {
   installed.files = files;
   platform::install(installed);
 
-  BenchList list;
-  list.resetColumns();
+  config::Settings settings;
+  actions::ActionTable list(settings);
   int progressCalls = 0;
   list.setProgressCallback([&](int, std::u16string_view) { ++progressCalls; });
   std::printf("%d rows\n", rows);
@@ -225,7 +156,9 @@ int main(int argc, char** argv) {
       std::printf("  (%zu MB written)\n", files->written >> 20);
     }
   }
-  std::printf("slowest sort %.3f s, slowest export %.3f s, peak memory %ld MB\n", slowestSort, slowestExport,
-              peakMemoryMb());
+  const long peak = peakMemoryMb();
+  std::printf("slowest sort %.3f s, slowest export %.3f s, peak memory %ld MB\n", slowestSort, slowestExport, peak);
+  std::printf("aims: peak memory under 300 MB %s, every sort under 2 s %s\n", peak < 300 ? "met" : "NOT MET",
+              slowestSort < 2.0 ? "met" : "NOT MET");
   return 0;
 }

@@ -231,6 +231,39 @@ int ActionTable::compare(const listview::ReportRow& a, const listview::ReportRow
   return kCompareTexts;
 }
 
+bool ActionTable::sortValues(int column, std::span<listview::SortValue> values) const {
+  const std::size_t count = std::min(values.size(), rows_.count());
+  if (column == 0) {
+    for (std::size_t i = 0; i < count; ++i) values[i] = {rows_.row(i).time, 0};
+    return true;
+  }
+  if (column != 1) return false;
+  // Rows of one type compare by time, rows of two types by their descriptions: each type
+  // present gets its description's rank. (Two types whose descriptions are equal share a
+  // rank and compare by time, where compare would call them equal whatever their times.)
+  std::vector<std::int32_t> types;
+  std::int32_t last = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::int32_t type = rows_.row(i).type;
+    if (i > 0 && type == last) continue;
+    last = type;
+    if (std::find(types.begin(), types.end(), type) == types.end()) types.push_back(type);
+  }
+  std::sort(types.begin(), types.end(), [](std::int32_t a, std::int32_t b) {
+    return compareNoCase(actionDescription(a), actionDescription(b)) < 0;
+  });
+  std::vector<std::uint64_t> ranks(types.size(), 0);
+  for (std::size_t t = 1; t < types.size(); ++t)
+    ranks[t] = ranks[t - 1] + (compareNoCase(actionDescription(types[t - 1]), actionDescription(types[t])) != 0 ? 1 : 0);
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const ActionRow& row = rows_.row(i);
+    if (types[at] != row.type) at = static_cast<std::size_t>(std::find(types.begin(), types.end(), row.type) - types.begin());
+    values[i] = {ranks[at], row.time};
+  }
+  return true;
+}
+
 std::u16string ActionTable::progressFormat() const { return std::u16string(translatedString(string_id::loadingProgress)); }
 
 std::u16string ActionTable::title() const { return std::u16string(translatedString(kTitleStringId)); }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,6 +81,9 @@ class ActionTable : public virtual listview::ReportTable, public ActionSink {
   std::vector<listview::ColumnDefinition> columnTable() const override;
   std::u16string_view getText(const listview::ReportRow& row, int column, std::u16string& scratch) const override;
   int compare(const listview::ReportRow& a, const listview::ReportRow& b, int column) const override;
+  // The time (column 0), and the description's rank among the rows' types then the time
+  // (column 1): compare's order as numbers.
+  bool sortValues(int column, std::span<listview::SortValue> values) const override;
   // File name, path, more information and extension are views of the table's string pool and
   // compare as texts: a sort may fetch them once per row.
   bool hasStableSortText(int column) const override { return column >= 2; }

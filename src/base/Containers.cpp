@@ -1,35 +1,40 @@
 #include "base/Containers.h"
 
+#include <algorithm>
+
 #include "base/Text.h"
 
 namespace korvane {
 
-void StringList::reserveSteps() {
-  characters_.reserve(characterStep_);
-  offsets_.reserve(offsetStep_);
-}
-
 int StringList::add(std::u16string_view text) {
-  // The blocks grow geometrically (the steps are only the first sizes): a million row texts
-  // must not copy the block thousands of times.
   const int index = count();
-  offsets_.push_back(static_cast<std::int32_t>(characters_.size()));
-  characters_.insert(characters_.end(), text.begin(), text.end());
-  characters_.push_back(u'\0');
+  const std::size_t need = text.size() + 1;
+  if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < need) {
+    const std::size_t step = blocks_.empty() ? characterStep_ : std::min(2 * blocks_.back().capacity(), kLargestBlock);
+    blocks_.emplace_back().reserve(std::max({step, need, std::size_t{16}}));
+  }
+  std::vector<char16_t>& block = blocks_.back();
+  places_.push_back((static_cast<std::uint64_t>(blocks_.size() - 1) << 32) | block.size());
+  block.insert(block.end(), text.begin(), text.end());
+  block.push_back(u'\0');
   return index;
 }
 
 const char16_t* StringList::get(int index) const {
   if (index < 0 || index >= count()) return nullptr;
-  return characters_.data() + offsets_[static_cast<std::size_t>(index)];
+  const std::uint64_t place = places_[static_cast<std::size_t>(index)];
+  return blocks_[place >> 32].data() + (place & 0xFFFFFFFFu);
 }
 
 std::u16string_view StringList::getOrEmpty(int index) const {
   if (index < 0 || index >= count()) return u"";
   const auto i = static_cast<std::size_t>(index);
-  const std::size_t begin = static_cast<std::size_t>(offsets_[i]);
-  const std::size_t end = i + 1 < offsets_.size() ? static_cast<std::size_t>(offsets_[i + 1]) : characters_.size();
-  return std::u16string_view(characters_.data() + begin, end - begin - 1);
+  const std::uint64_t place = places_[i];
+  const std::vector<char16_t>& block = blocks_[place >> 32];
+  const std::size_t begin = place & 0xFFFFFFFFu;
+  const bool nextInBlock = i + 1 < places_.size() && (places_[i + 1] >> 32) == (place >> 32);
+  const std::size_t end = nextInBlock ? (places_[i + 1] & 0xFFFFFFFFu) : block.size();
+  return std::u16string_view(block.data() + begin, end - begin - 1);
 }
 
 int StringList::findLastNoCase(std::u16string_view text) const {
@@ -39,8 +44,8 @@ int StringList::findLastNoCase(std::u16string_view text) const {
 }
 
 void StringList::release() {
-  std::vector<char16_t>().swap(characters_);
-  std::vector<std::int32_t>().swap(offsets_);
+  std::vector<std::vector<char16_t>>().swap(blocks_);
+  std::vector<std::uint64_t>().swap(places_);
 }
 
 void GrowableString::assign(std::u16string_view text, std::size_t n) {

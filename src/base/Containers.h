@@ -12,16 +12,15 @@
 
 namespace korvane {
 
-// Strings back to back in one block, addressed by index. Strings are never removed or changed
-// singly, so tens of thousands of row texts cost two allocations.
+// Strings back to back in blocks, addressed by index. Strings are never removed or changed
+// singly, so tens of thousands of row texts cost a few allocations. A full block is never
+// moved: a new one follows it (each twice the size of the last, up to 2 MB), so storing a
+// million texts needs their size and no second copy while growing.
 class StringList {
  public:
-  StringList() { reserveSteps(); }
-  // First size of the character block (1024 by default); owners may raise it before the first add.
-  void setCharacterStep(std::size_t step) {
-    characterStep_ = step;
-    if (characters_.empty()) characters_.reserve(step);
-  }
+  // Size of the first block in characters (1024 by default); owners may raise it before the
+  // first add.
+  void setCharacterStep(std::size_t step) { characterStep_ = step; }
 
   // Stores a copy of `text` and answers its index (the count before the call).
   int add(std::u16string_view text);
@@ -31,16 +30,18 @@ class StringList {
   std::u16string_view getOrEmpty(int index) const;
   // The highest index whose string equals `text` ignoring case, or -1.
   int findLastNoCase(std::u16string_view text) const;
-  int count() const { return static_cast<int>(offsets_.size()); }
+  int count() const { return static_cast<int>(places_.size()); }
   // Frees everything; the list stays usable.
   void release();
 
  private:
-  void reserveSteps();
-  std::vector<char16_t> characters_;
-  std::vector<std::int32_t> offsets_;
+  static constexpr std::size_t kLargestBlock = std::size_t{1} << 20;  // characters
+  // Each block is reserved once at its full size and only filled.
+  std::vector<std::vector<char16_t>> blocks_;
+  // Per string: its block (high half) and its first character's offset in it (low half); the
+  // string ends before the next string of its block, or before its block's last character.
+  std::vector<std::uint64_t> places_;
   std::size_t characterStep_ = 1024;
-  std::size_t offsetStep_ = 256;
 };
 
 // The collector's one list of all row texts; rows hold indexes into it.

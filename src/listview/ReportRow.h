@@ -3,6 +3,7 @@
 // definition and its display half, and sort keys. (A column's export half and the style of an
 // exported cell are the writers', in export/.)
 
+#include <compare>
 #include <cstdint>
 #include <string>
 
@@ -44,6 +45,14 @@ struct ColumnDescriptor {
   std::uint32_t format = 0;  // left aligned
   std::int32_t defaultWidth = 0;
   std::u16string title;  // display text
+};
+
+// A row's place on a column as a list computes it for a sort (ReportTable::sortValues):
+// compared by `first`, then by `then`.
+struct SortValue {
+  std::uint64_t first = 0;
+  std::uint64_t then = 0;
+  friend constexpr auto operator<=>(const SortValue&, const SortValue&) = default;
 };
 
 // A column index in the low 12 bits; bit 12 (4096) means descending.

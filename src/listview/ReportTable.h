@@ -153,6 +153,11 @@ class ReportTable {
   virtual std::u16string_view getText(const ReportRow& row, int column, std::u16string& scratch) const = 0;
   // -1, 0 or +1, or kCompareTexts. Default: kCompareTexts for every column.
   virtual int compare(const ReportRow& a, const ReportRow& b, int column) const;
+  // Fills values[i] for row i (values has one entry per row) so that the values, compared as
+  // SortValue does, order the rows on the column as compare does, rows with equal values being
+  // equal; answers false (the default) when the column has no such values. A sort then compares
+  // numbers instead of calling compare for every pair of rows.
+  virtual bool sortValues(int column, std::span<SortValue> values) const { return false; }
   // Whether a sort may fetch the column's texts once per row instead of once per comparison:
   // true only when compare answers kCompareTexts for every pair of rows on this column and
   // getText answers text that stays valid while the rows and the table's texts are unchanged
@@ -219,6 +224,10 @@ class ReportTable {
 
  private:
   void sortRows(std::span<const SortKey> keys, bool visibleFirst);
+  // Each row's rank on one ascending key (ranks[i] for row i; equal rows share a rank, ranks
+  // order as the rows do); answers the number of ranks.
+  std::uint32_t rankRows(int column, std::vector<std::uint32_t>& ranks) const;
+  bool rankByTexts(int column, std::vector<std::uint32_t>& ranks, std::uint32_t& distinct) const;
   void resetLayoutToDefaults();
 
   std::unique_ptr<RowStore> rows_;

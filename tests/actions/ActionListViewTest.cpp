@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -173,6 +174,97 @@ TEST_F(ActionList, SortsTimesChronologicallyAndDescriptionsByTextThenTime) {
   fresh.sortForExport(false);
   EXPECT_EQ(fresh.actionRow(0).time, 0x01D0000000000000u);
   EXPECT_EQ(fresh.actionRow(2).time, 5u);
+}
+
+// Every sort gives the order that comparing the rows pair by pair (compareOnKey) gives: a
+// stable sort, visible rows first. Rows: equal keys, case differences, empty cells, non-ASCII
+// letters (not folded), numbers in text, texts that differ only in length or far in or by
+// trailing NUL characters, and
+// enough rows sharing a long beginning that the texts are ranked a few characters at a time.
+TEST_F(ActionList, EverySortKeepsTheOrderOfThePairwiseComparison) {
+  struct Row {
+    ActionType type;
+    std::u16string path;
+    FileTime time;
+    std::u16string moreInfo;
+  };
+  std::vector<Row> rows = {
+      {ActionType::RunExecutable, u"N:\\Docs\\Report.txt", 50, u"Vendor, Tool"},
+      {ActionType::RunExecutable, u"n:\\docs\\report.TXT", 50, u"vendor, tool"},
+      {ActionType::Sleep, u"", 50, u""},
+      {ActionType::Sleep, u"", 10, u""},
+      {ActionType::OpenFileOrFolder, u"N:\\Docs\\report10.txt", 20, u"10"},
+      {ActionType::OpenFileOrFolder, u"N:\\Docs\\report9.txt", 20, u"9"},
+      {ActionType::OpenFileOrFolder, u"N:\\Docs\\report100.txt", 30, u"100"},
+      {ActionType::OpenSaveDialogFile, u"N:\\Docs\\\u00E9t\u00E9.doc", 40, u"\u00C9t\u00E9"},
+      {ActionType::OpenSaveDialogFile, u"N:\\Docs\\\u00C9T\u00C9.DOC", 40, u"\u00E9t\u00E9"},
+      {ActionType::OpenSaveDialogFile, u"N:\\Docs\\Zebra.doc", 45, u"Zebra"},
+      {ActionType::OpenSaveDialogFile, u"N:\\Docs\\_under.doc", 45, u"_"},
+      {ActionType::ViewFolderInExplorer, u"N:\\a\\b", 60, u"x"},
+      {ActionType::ViewFolderInExplorer, u"N:\\a\\b\\", 60, u"X"},
+      {ActionType::ViewFolderInExplorer, u"N:\\a\\bc", 60, u"x "},
+      {ActionType::ViewFolderInExplorer, u"N:\\A\\B", 5, u""},
+      {ActionType::SystemStarted, u"noextension", 0, u""},
+      {ActionType::SystemStarted, u"dot.", 0, u""},
+  };
+  for (int i = 0; i < 120; ++i) {
+    const std::u16string number = fromAscii(std::to_string(i % 13));
+    std::u16string path = u"N:\\Program Files\\Vendor\\Product\\" + std::u16string(i % 2 ? u"Bin" : u"bin") + u"\\file" +
+                          number + (i % 3 == 0 ? u".EXE" : u".exe");
+    if (i % 7 == 0) path += u"x";
+    std::u16string moreInfo = i % 4 ? u"Vendor Corporation, Product, " + number : u"";
+    if (i % 8 == 1) moreInfo += std::u16string(1 + i % 3, u'\0');  // a text and the same text with NULs after it
+    rows.push_back({static_cast<ActionType>(1 + i % 22), path, static_cast<FileTime>(i % 9), moreInfo});
+  }
+  for (const Row& r : rows) list_->addItem(item(r.type, r.path, r.time, r.moreInfo));
+  ASSERT_EQ(list_->rowCount(), static_cast<int>(rows.size()));
+  settings_.useQuickFilter = 1;
+  for (std::size_t i = 0; i < rows.size(); i += 5) list_->row(i).setHiddenByFilter(true);
+
+  // Rows are known by their path's index in the pool, which is unique.
+  auto identities = [&] {
+    std::vector<std::int32_t> ids;
+    for (int i = 0; i < list_->rowCount(); ++i) ids.push_back(list_->actionRow(static_cast<std::size_t>(i)).pathIndex);
+    return ids;
+  };
+  auto pairwiseOrder = [&](const std::vector<SortKey>& keys, bool visibleFirst) {
+    std::vector<std::size_t> positions(static_cast<std::size_t>(list_->rowCount()));
+    for (std::size_t i = 0; i < positions.size(); ++i) positions[i] = i;
+    std::stable_sort(positions.begin(), positions.end(), [&](std::size_t a, std::size_t b) {
+      const auto& x = list_->row(a);
+      const auto& y = list_->row(b);
+      if (visibleFirst && list_->isRowVisible(x, a) != list_->isRowVisible(y, b)) return list_->isRowVisible(x, a);
+      for (SortKey key : keys)
+        if (const int result = list_->compareOnKey(x, y, key); result != 0) return result < 0;
+      return false;
+    });
+    std::vector<std::int32_t> ids;
+    for (std::size_t p : positions) ids.push_back(list_->actionRow(p).pathIndex);
+    return ids;
+  };
+
+  for (int column = 0; column < list_->columnCount(); ++column) {
+    for (bool descending : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "column " << column << (descending ? " descending" : " ascending"));
+      const SortKey key = SortKey::of(column, descending);
+      const auto expected = pairwiseOrder({key}, true);
+      list_->setSort(key, true, false);
+      EXPECT_EQ(identities(), expected);
+    }
+  }
+  // Secondary keys: description, then extension descending, then file name.
+  list_->setSort(SortKey::of(1), true, false);
+  const auto expected = pairwiseOrder({SortKey::of(1), SortKey::of(5, true), SortKey::of(2)}, true);
+  list_->setSort(SortKey::of(5), false, true);
+  list_->setSort(SortKey::of(5), false, true);  // again: descending
+  list_->setSort(SortKey::of(2), false, true);
+  EXPECT_EQ(identities(), expected);
+  // The command-line export: every row takes part, hidden or not.
+  list_->addSortKeyByName(u"More Information", true);
+  list_->addSortKeyByName(u"Full Path", false);
+  const auto exported = pairwiseOrder({SortKey::of(4, true), SortKey::of(3)}, false);
+  list_->sortForExport(false);
+  EXPECT_EQ(identities(), exported);
 }
 
 TEST_F(ActionList, IconsAreLookedUpByNameAndAttributes) {

@@ -65,6 +65,26 @@ TEST(StringList, AddGetAndFindLast) {
   EXPECT_EQ(list.add(u"again"), 0);
 }
 
+TEST(StringList, TextsAcrossBlocksKeepTheirExactLength) {
+  // A small first block: texts fill it, move on to larger ones, and one outgrows any block.
+  StringList list;
+  list.setCharacterStep(8);
+  std::vector<std::u16string> texts;
+  for (int i = 0; i < 3000; ++i) {
+    std::u16string text(static_cast<std::size_t>(i % 11), char16_t(u'a' + i % 26));
+    if (i % 7 == 0) text += std::u16string(2, u'\0');  // NULs belong to the text
+    if (i == 1500) text.assign(3000000, u'x');          // longer than the largest block
+    texts.push_back(text);
+    const char16_t* before = list.count() > 0 ? list.get(0) : nullptr;
+    ASSERT_EQ(list.add(text), i);
+    if (before != nullptr) ASSERT_EQ(list.get(0), before);  // stored texts never move
+  }
+  for (int i = 0; i < 3000; ++i) {
+    ASSERT_EQ(list.getOrEmpty(i), texts[static_cast<std::size_t>(i)]) << i;
+    ASSERT_EQ(list.get(i)[texts[static_cast<std::size_t>(i)].size()], u'\0') << i;
+  }
+}
+
 TEST(DynamicArray, SetGrowsAndIgnoresNegativeIndexes) {
   DynamicArray array;
   array.set(-1, 5);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "listview/TestList.h"
 
 namespace korvane::listview::testing {
@@ -33,6 +36,39 @@ TEST(ReportListView, AddRowKeepsACopyWithTheImagesReset) {
 
   list.clearRows();
   EXPECT_EQ(list.rowCount(), 0);
+}
+
+TEST(RowBlock, RowsOverManyPagesStayPutAndPermute) {
+  // Enough rows for several pages; a stored row never moves while more are added.
+  RowBlock<TestRow> block;
+  TestRow record;
+  constexpr std::uint32_t kRows = 40000;
+  const ReportRow* first = nullptr;
+  for (std::uint32_t i = 0; i < kRows; ++i) {
+    record.number = i;
+    const ReportRow& stored = block.append(record);
+    if (i == 0) first = &stored;
+  }
+  ASSERT_EQ(block.count(), kRows);
+  EXPECT_EQ(&block.at(0), first);
+  // Reversed, then shuffled across every page (multiplying by a number prime to the count).
+  for (const auto& shape : {std::function<std::uint32_t(std::uint32_t)>([](std::uint32_t i) { return kRows - 1 - i; }),
+                            std::function<std::uint32_t(std::uint32_t)>([](std::uint32_t i) { return (i * 7919u) % kRows; })}) {
+    std::vector<std::uint32_t> order(kRows);
+    std::vector<std::int64_t> expected(kRows);
+    for (std::uint32_t i = 0; i < kRows; ++i) {
+      order[i] = shape(i);
+      expected[i] = block.row(order[i]).number;
+    }
+    block.permute(order);
+    for (std::uint32_t i = 0; i < kRows; ++i) ASSERT_EQ(block.row(i).number, expected[i]) << i;
+  }
+  block.clear();  // the pages stay for the next load
+  EXPECT_EQ(block.count(), 0u);
+  record.number = 5;
+  block.append(record);
+  EXPECT_EQ(&block.at(0), first);
+  EXPECT_EQ(block.row(0).number, 5);
 }
 
 TEST(ReportListView, ProgressEveryFiftyRows) {
