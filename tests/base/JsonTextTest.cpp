@@ -73,7 +73,7 @@ TEST(JsonText, Utf16ToUtf8AtEveryPosition) {
       const std::u16string cut = text.substr(0, at) + u'\xD800';
       json.clear();
       appendJsonString(json, cut);
-      EXPECT_EQ(json, "\"" + toUtf8(text.substr(0, at)) + "\xEF\xBF\xBD\"");
+      EXPECT_EQ(json, '"' + fillerUtf8.substr(0, at) + "\xEF\xBF\xBD\"");
     }
   }
 }
