@@ -6,13 +6,13 @@
 # RUNS runs counts; evtxexport runs once. Aim: 40 times evtxexport. The classic-view JSON
 # (without --xml) is timed too.
 #
-# usage: bench/inspect/run.sh [RUNS]   (default 5)
+# usage: bench/inspect/run.sh [RUNS]   (default 10)
 set -eu
 
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 BUILD=${BUILD:-$ROOT/build/bench-evtx}
 CORPUS=${KORVANE_CORPUS:-$ROOT/../shared/corpus}
-RUNS=${1:-5}
+RUNS=${1:-10}
 LOGS=$CORPUS/evtx/AndrewRathbun__DFIRArtifactMuseum/Win2012R2/StolenSzechuan
 command -v evtxexport >/dev/null || { echo "evtxexport is missing (tools/bootstrap.sh installs it)"; exit 1; }
 
@@ -29,24 +29,28 @@ cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVANE_BENCH
 cmake --build "$BUILD" --target korvane-inspect >/dev/null
 INSPECT=$BUILD/tools/inspect/korvane-inspect
 
-# The least processor time of RUNS runs of a command, in seconds.
+# The least processor time (user + system, in seconds, to the microsecond) of N runs of a
+# command, its output thrown away.   usage: best N COMMAND...
 best() {
-  i=0
-  least=""
-  while [ "$i" -lt "$RUNS" ]; do
-    /usr/bin/time -f "%U %S" -o "$TMP/time.txt" "$@" >/dev/null 2>&1
-    least=$(awk -v l="$least" '{ t = $1 + $2; if (l == "" || t < l) l = t; print l }' "$TMP/time.txt")
-    i=$((i + 1))
-  done
-  echo "$least"
+  /usr/bin/python3 - "$@" <<'PY'
+import resource, subprocess, sys
+runs, command = int(sys.argv[1]), sys.argv[2:]
+least = None
+for _ in range(runs):
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    subprocess.call(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    spent = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+    least = spent if least is None else min(least, spent)
+print(f"{least:.4f}")
+PY
 }
 
 records=$("$INSPECT" evtx "$SOURCE" | wc -l)
 bytes=$("$INSPECT" evtx "$SOURCE" --xml | wc -c)
-xml=$(best "$INSPECT" evtx "$SOURCE" --xml)
-classic=$(best "$INSPECT" evtx "$SOURCE")
-/usr/bin/time -f "%U %S" -o "$TMP/time.txt" evtxexport -f xml "$SOURCE" >/dev/null 2>&1 || true
-peer=$(awk '{ print $1 + $2 }' "$TMP/time.txt")
+xml=$(best "$RUNS" "$INSPECT" evtx "$SOURCE" --xml)
+classic=$(best "$RUNS" "$INSPECT" evtx "$SOURCE")
+peer=$(best 1 evtxexport -f xml "$SOURCE")
 
 echo "== $(basename "$SOURCE"): $records records, $((bytes / 1000000)) MB of JSON Lines with --xml =="
 awk -v x="$xml" -v c="$classic" -v p="$peer" -v n="$records" 'BEGIN {
