@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "base/Utf8Writing.h"
+
 namespace korvane {
 
 int compareNoCase(std::u16string_view a, std::u16string_view b) {
@@ -28,31 +30,20 @@ bool endsWithNoCase(std::u16string_view text, std::u16string_view suffix) {
 }
 
 std::string toUtf8(std::u16string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    std::uint32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+  std::string out(maxUtf8Size(text.size()), '\0');
+  out.resize(static_cast<std::size_t>(writeUtf8(out.data(), text) - out.data()));
+  return out;
+}
+
+char* writeUtf8(char* out, std::u16string_view text) {
+  const char16_t* in = text.data();
+  const char16_t* const end = in + text.size();
+  while (in != end) {
+    utf8_writing::copyPlain<utf8_writing::Plain::utf8>(in, end, out);
+    if (in == end) break;
+    const std::uint32_t c = *in++;
+    if (c < 0x80) *out++ = static_cast<char>(c);
+    else utf8_writing::writeNonAscii(c, in, end, out);
   }
   return out;
 }

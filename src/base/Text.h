@@ -21,6 +21,10 @@ bool endsWithNoCase(std::u16string_view text, std::u16string_view suffix);
 
 // UTF-16 to UTF-8; unpaired surrogates become U+FFFD.
 std::string toUtf8(std::u16string_view text);
+// The same written at `out`, which has room for maxUtf8Size(text.size()) bytes; answers the end.
+// For writers that convert straight into their own output buffer.
+char* writeUtf8(char* out, std::u16string_view text);
+inline constexpr std::size_t maxUtf8Size(std::size_t units) { return 3 * units; }
 // UTF-8 to UTF-16; invalid sequences become U+FFFD.
 std::u16string fromUtf8(std::string_view text);
 // Text of ASCII literals and numbers.

@@ -6,6 +6,7 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <memory>
 #endif
@@ -77,11 +78,16 @@ bool isUtf8Name(std::string_view name) {
 
 // Converts one UTF-16 unit sequence; a character the encoding lacks becomes "?".
 std::string convert(iconv_t converter, std::u16string_view text) {
+  // The converter reads UTF-16LE: the text's own bytes on a little-endian machine.
   std::string little;
-  little.reserve(text.size() * 2);
-  for (char16_t c : text) {
-    little += static_cast<char>(c & 0xFF);
-    little += static_cast<char>(c >> 8);
+  if constexpr (std::endian::native == std::endian::little) {
+    little.assign(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+  } else {
+    little.reserve(text.size() * 2);
+    for (char16_t c : text) {
+      little += static_cast<char>(c & 0xFF);
+      little += static_cast<char>(c >> 8);
+    }
   }
   std::string out;
   char buffer[1024];

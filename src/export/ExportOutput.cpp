@@ -1,5 +1,8 @@
 #include "export/ExportOutput.h"
 
+#include <bit>
+#include <cstring>
+
 #include "base/Text.h"
 #include "export/AnsiCodePage.h"
 #include "support/Paths.h"
@@ -8,34 +11,6 @@ namespace korvane::exporting {
 namespace {
 
 constexpr std::size_t kFlushSize = 64 * 1024;
-
-// UTF-8 as toUtf8 gives it (an unpaired surrogate becomes U+FFFD), straight into the buffer.
-void appendUtf8(std::vector<std::uint8_t>& out, std::u16string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    std::uint32_t c = text[i];
-    if (c < 0x80) {
-      out.push_back(static_cast<std::uint8_t>(c));
-      continue;
-    }
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    if (c < 0x800) {
-      out.push_back(static_cast<std::uint8_t>(0xC0 | (c >> 6)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<std::uint8_t>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F)));
-    } else {
-      out.push_back(static_cast<std::uint8_t>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<std::uint8_t>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F)));
-    }
-    out.push_back(static_cast<std::uint8_t>(0x80 | (c & 0x3F)));
-  }
-}
 
 }  // namespace
 
@@ -56,9 +31,8 @@ TextEncoding chooseEncoding(SaveEncoding saving, ExportFormat format) {
   return TextEncoding::Utf16;  // a value the option never takes: Unicode, as for every format by default
 }
 
-ExportOutput::ExportOutput(platform::OutputFile& file, TextEncoding encoding) : file_(file), encoding_(encoding) {
-  buffer_.reserve(kFlushSize + 1024);
-}
+ExportOutput::ExportOutput(platform::OutputFile& file, TextEncoding encoding)
+    : file_(file), encoding_(encoding), buffer_(kFlushSize + 1024) {}
 
 ExportOutput::~ExportOutput() { flush(); }
 
@@ -77,18 +51,20 @@ bool ExportOutput::writeText(std::u16string_view text) {
   if (failed_) return false;
   switch (encoding_) {
     case TextEncoding::Utf16: {
-      const std::size_t start = buffer_.size();
-      buffer_.resize(start + text.size() * 2);
-      std::uint8_t* out = buffer_.data() + start;
-      for (char16_t c : text) {
-        *out++ = static_cast<std::uint8_t>(c & 0xFF);
-        *out++ = static_cast<std::uint8_t>(c >> 8);
+      std::uint8_t* out = room(text.size() * 2);
+      if constexpr (std::endian::native == std::endian::little) {
+        if (!text.empty()) std::memcpy(out, text.data(), text.size() * 2);  // already UTF-16LE
+      } else {
+        for (char16_t c : text) {
+          *out++ = static_cast<std::uint8_t>(c & 0xFF);
+          *out++ = static_cast<std::uint8_t>(c >> 8);
+        }
       }
-      return buffer_.size() < kFlushSize || flush();
+      return added(text.size() * 2);
     }
     case TextEncoding::Utf8: {
-      appendUtf8(buffer_, text);
-      return buffer_.size() < kFlushSize || flush();
+      char* out = reinterpret_cast<char*>(room(maxUtf8Size(text.size())));
+      return added(static_cast<std::size_t>(writeUtf8(out, text) - out));
     }
     case TextEncoding::Ansi: {
       const std::string bytes = toAnsiCodePage(text);
@@ -100,21 +76,37 @@ bool ExportOutput::writeText(std::u16string_view text) {
 
 bool ExportOutput::writeAscii(std::string_view text) {
   if (encoding_ != TextEncoding::Utf16) return append(text.data(), text.size());
-  return writeText(fromAscii(text));
+  if (failed_) return false;
+  std::uint8_t* out = room(text.size() * 2);
+  for (const char c : text) {  // widened as fromAscii widens it
+    const auto unit = static_cast<char16_t>(c);
+    *out++ = static_cast<std::uint8_t>(unit & 0xFF);
+    *out++ = static_cast<std::uint8_t>(unit >> 8);
+  }
+  return added(text.size() * 2);
 }
 
 bool ExportOutput::append(const void* bytes, std::size_t count) {
   if (failed_) return false;
-  const auto* begin = static_cast<const std::uint8_t*>(bytes);
-  buffer_.insert(buffer_.end(), begin, begin + count);
-  return buffer_.size() < kFlushSize || flush();
+  if (count > 0) std::memcpy(room(count), bytes, count);
+  return added(count);
+}
+
+std::uint8_t* ExportOutput::room(std::size_t count) {
+  if (buffer_.size() - used_ < count) buffer_.resize(used_ + count);
+  return buffer_.data() + used_;
+}
+
+bool ExportOutput::added(std::size_t count) {
+  used_ += count;
+  return used_ < kFlushSize || flush();
 }
 
 bool ExportOutput::flush() {
   if (failed_) return false;
-  if (buffer_.empty()) return true;
-  if (!writeBytes(file_, buffer_.data(), buffer_.size())) failed_ = true;
-  buffer_.clear();
+  if (used_ == 0) return true;
+  if (!writeBytes(file_, buffer_.data(), used_)) failed_ = true;
+  used_ = 0;
   return !failed_;
 }
 

@@ -39,8 +39,8 @@ enum class TextEncoding { Ansi, Utf16, Utf8 };
 // 0-3 give UTF-16 for every format. Timeline formats are always UTF-8.
 TextEncoding chooseEncoding(SaveEncoding saving, ExportFormat format);
 
-// One export's output. Texts are converted as they come and collected in a buffer that goes to
-// the file in large writes, so an export of many rows costs few system calls. Once a write to
+// One export's output. Texts are converted as they come, straight into a buffer that goes to the
+// file in large writes, so an export of many rows costs few system calls and no allocations. Once a write to
 // the file fails, the output stays failed and writes nothing more.
 class ExportOutput {
  public:
@@ -64,11 +64,16 @@ class ExportOutput {
 
  private:
   bool append(const void* bytes, std::size_t count);
+  // Room for `count` more bytes after what the buffer holds; `added` then says how many were
+  // written there, and the buffer goes to the file once it holds enough.
+  std::uint8_t* room(std::size_t count);
+  bool added(std::size_t count);
   bool flush();
 
   platform::OutputFile& file_;
   TextEncoding encoding_;
-  std::vector<std::uint8_t> buffer_;
+  std::vector<std::uint8_t> buffer_;  // only grows: its first `used_` bytes are the output
+  std::size_t used_ = 0;
   bool failed_ = false;
 };
 

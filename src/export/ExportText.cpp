@@ -1,5 +1,6 @@
 #include "export/ExportText.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/Text.h"
@@ -18,55 +19,76 @@ bool isXmlNameCharacter(char16_t c) {
 
 bool startsXmlName(char16_t c) { return isXmlNameCharacter(c) && !(c >= u'0' && c <= u'9') && c != u'-' && c != u'.'; }
 
+// Each text goes to `out` in runs between the characters that need a replacement, not one
+// character at a time: cells are long and mostly plain.
+template <typename IsPlain, typename Replace>
+void appendReplacing(std::u16string& out, std::u16string_view text, IsPlain isPlain, Replace replace) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t start = i;
+    while (i < text.size() && isPlain(text[i])) ++i;
+    out.append(text.data() + start, i - start);
+    if (i < text.size()) i = replace(out, text, i);
+  }
+}
+
+// "<", ">", '"' and "&" as entities; false for any other character.
+bool appendEntity(std::u16string& out, char16_t c) {
+  switch (c) {
+    case u'<': out += u"&lt;"; return true;
+    case u'>': out += u"&gt;"; return true;
+    case u'"': out += u"&quot;"; return true;
+    case u'&': out += u"&amp;"; return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 void appendHtmlEscaped(std::u16string& out, std::u16string_view text) {
-  for (char16_t c : text) {
-    switch (c) {
-      case u'<': out += u"&lt;"; break;
-      case u'>': out += u"&gt;"; break;
-      case u'"': out += u"&quot;"; break;
-      case u'&': out += u"&amp;"; break;
-      case u'\n': out += u"<br>"; break;
-      default: out += c;
-    }
-  }
+  appendReplacing(
+      out, text, [](char16_t c) { return c > u'>' || (c != u'<' && c != u'>' && c != u'"' && c != u'&' && c != u'\n'); },
+      [](std::u16string& to, std::u16string_view t, std::size_t i) {
+        if (!appendEntity(to, t[i])) to += u"<br>";  // the line feed
+        return i + 1;
+      });
 }
 
 void appendXmlEscaped(std::u16string& out, std::u16string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i];
-    switch (c) {
-      case u'<': out += u"&lt;"; continue;
-      case u'>': out += u"&gt;"; continue;
-      case u'"': out += u"&quot;"; continue;
-      case u'&': out += u"&amp;"; continue;
-      default: break;
-    }
-    if (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') continue;
-    if (c == 0xFFFE || c == 0xFFFF) continue;
-    if (isHighSurrogate(c)) {
-      if (i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
-        out += c;
-        out += text[++i];
-      }
-      continue;
-    }
-    if (isLowSurrogate(c)) continue;
-    out += c;
-  }
+  appendReplacing(
+      out, text,
+      [](char16_t c) {
+        if (c > u'>') return c < 0xD800 || (c >= 0xE000 && c < 0xFFFE);
+        return (c >= 0x20 || c == u'\t' || c == u'\n' || c == u'\r') && c != u'<' && c != u'>' && c != u'"' &&
+               c != u'&';
+      },
+      [](std::u16string& to, std::u16string_view t, std::size_t i) {
+        const char16_t c = t[i];
+        if (appendEntity(to, c)) return i + 1;
+        // A surrogate pair is kept; an unpaired surrogate, U+FFFE, U+FFFF and the controls XML
+        // 1.0 does not allow are left out.
+        if (isHighSurrogate(c) && i + 1 < t.size() && isLowSurrogate(t[i + 1])) {
+          to.append(t.data() + i, 2);
+          return i + 2;
+        }
+        return i + 1;
+      });
 }
 
 void appendCsvCell(std::u16string& out, std::u16string_view text) {
-  if (text.find_first_of(u",\"\r\n") == std::u16string_view::npos) {
+  // One pass over the cell (all four characters sort at or below ',').
+  const auto needsQuotes = [](char16_t c) { return c <= u',' && (c == u',' || c == u'"' || c == u'\r' || c == u'\n'); };
+  if (std::none_of(text.begin(), text.end(), needsQuotes)) {
     out += text;
     return;
   }
   out += u'"';
-  for (char16_t c : text) {
-    if (c == u'"') out += u'"';
-    out += c;
-  }
+  appendReplacing(
+      out, text, [](char16_t c) { return c != u'"'; },
+      [](std::u16string& to, std::u16string_view, std::size_t i) {
+        to += u"\"\"";
+        return i + 1;
+      });
   out += u'"';
 }
 
@@ -114,16 +136,27 @@ Color gradient(double position, double span, std::span<const Color> table) {
   return result;
 }
 
+void appendFixedWidth(std::u16string& out, std::u16string_view text, std::size_t width) {
+  std::u16string_view field = text.substr(0, width);
+  if (text.size() > width && width > 0 && isHighSurrogate(field.back())) field.remove_suffix(1);
+  out += field;
+  out.append(width - field.size(), u' ');
+}
+
 std::u16string fixedWidth(std::u16string_view text, std::size_t width) {
-  std::u16string field(text.substr(0, width));
-  if (text.size() > width && width > 0 && isHighSurrogate(field.back())) field.pop_back();
-  field.resize(width, u' ');
+  std::u16string field;
+  appendFixedWidth(field, text, width);
   return field;
 }
 
+void appendPaddedRight(std::u16string& out, std::u16string_view text, std::size_t width) {
+  out += text;
+  if (text.size() < width) out.append(width - text.size(), u' ');
+}
+
 std::u16string paddedRight(std::u16string_view text, std::size_t width) {
-  std::u16string field(text);
-  if (field.size() < width) field.resize(width, u' ');
+  std::u16string field;
+  appendPaddedRight(field, text, width);
   return field;
 }
 

@@ -38,8 +38,10 @@ Color gradient(double position, double span, std::span<const Color> table);
 // The text padded with spaces to `width` characters, or cut to `width` characters (a cut that
 // would split a surrogate pair cuts before it and pads instead).
 std::u16string fixedWidth(std::u16string_view text, std::size_t width);
+void appendFixedWidth(std::u16string& out, std::u16string_view text, std::size_t width);
 // At least `width` characters: the text, padded with spaces; a longer text is kept whole.
 std::u16string paddedRight(std::u16string_view text, std::size_t width);
+void appendPaddedRight(std::u16string& out, std::u16string_view text, std::size_t width);
 
 // A progress format ("Loading... %d") filled with `count`: "%d", "%i" and "%u" give the
 // number, "%%" a percent sign; at most 255 characters are kept.

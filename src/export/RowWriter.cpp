@@ -113,7 +113,7 @@ bool RowWriter::writeTextBlock(ExportOutput& out, std::size_t row) {
   static const std::u16string separator = std::u16string(50, u'=') + u"\r\n";
   line_ = separator;
   for (int column : table_.visibleColumns()) {
-    line_ += paddedRight(table_.columnTitle(column), kTextTitleWidth);
+    appendPaddedRight(line_, table_.columnTitle(column), kTextTitleWidth);
     line_ += u": ";
     line_ += cellText(row, column);
     line_ += kLineEnd;
@@ -145,7 +145,7 @@ bool RowWriter::writeTabular(ExportOutput& out, std::size_t row) {
   line_.clear();
   for (int column : table_.visibleColumns()) {
     const int width = table_.exportColumns()[static_cast<std::size_t>(column)].textWidth;
-    line_ += fixedWidth(cellText(row, column), width > 0 ? static_cast<std::size_t>(width) : 0);
+    appendFixedWidth(line_, cellText(row, column), width > 0 ? static_cast<std::size_t>(width) : 0);
     line_ += u' ';
   }
   line_ += kLineEnd;
@@ -184,7 +184,8 @@ bool RowWriter::writeHtmlHorizontal(ExportOutput& out, std::size_t row) {
     const int column = visible[p];
     Color background = kNoColor;
     const std::u16string& cell = htmlCell(static_cast<int>(p), row, column, background);
-    line_ += u"<td bgcolor=#" + colorText(background);
+    line_ += u"<td bgcolor=#";
+    line_ += colorText(background);
     if (table_.exportColumns()[static_cast<std::size_t>(column)].noWrap) line_ += u" nowrap";
     line_ += u'>';
     line_ += cell;
@@ -195,16 +196,24 @@ bool RowWriter::writeHtmlHorizontal(ExportOutput& out, std::size_t row) {
 
 bool RowWriter::writeHtmlVertical(ExportOutput& out, std::size_t row) {
   const std::span<const int> visible = table_.visibleColumns();
-  const std::u16string headerBackground = htmlHeaderBackgroundAttribute(table_);
-  const Color titleColor = table_.htmlHeaderTextColor();
+  if (verticalTitles_.size() != visible.size()) {
+    // The title cell of each line is the same in every row.
+    const std::u16string headerBackground = htmlHeaderBackgroundAttribute(table_);
+    const Color titleColor = table_.htmlHeaderTextColor();
+    verticalTitles_.clear();
+    for (const int column : visible) {
+      std::u16string title = escapedTitle(table_, column);
+      if (titleColor != kNoColor) title = u"<font color=\"" + colorText(titleColor) + u"\">" + title + u"</font>";
+      verticalTitles_.push_back(u"<tr><td" + headerBackground + u" nowrap><b>" + title + u"</b><td bgcolor=#");
+    }
+  }
   line_ = u"<table border=\"1\" cellpadding=\"5\">\r\n";
   for (std::size_t p = 0; p < visible.size(); ++p) {
     const int column = visible[p];
-    std::u16string title = escapedTitle(table_, column);
-    if (titleColor != kNoColor) title = u"<font color=\"" + colorText(titleColor) + u"\">" + title + u"</font>";
     Color background = kNoColor;
     const std::u16string& cell = htmlCell(static_cast<int>(p), row, column, background);
-    line_ += u"<tr><td" + headerBackground + u" nowrap><b>" + title + u"</b><td bgcolor=#" + colorText(background);
+    line_ += verticalTitles_[p];
+    line_ += colorText(background);
     if (table_.exportColumns()[static_cast<std::size_t>(column)].noWrap) line_ += u" nowrap";
     line_ += u'>';
     line_ += cell;
@@ -215,9 +224,14 @@ bool RowWriter::writeHtmlVertical(ExportOutput& out, std::size_t row) {
 }
 
 bool RowWriter::writeXmlItem(ExportOutput& out, std::size_t row) {
+  const std::vector<ExportColumnInfo>& columns = table_.exportColumns();
+  if (xmlTags_.size() != columns.size()) {
+    xmlTags_.clear();
+    for (const ExportColumnInfo& column : columns) xmlTags_.push_back(xmlTagName(column.title));
+  }
   line_ = u"<item>\r\n";
   for (int column : table_.visibleColumns()) {
-    const std::u16string tag = xmlTagName(table_.exportColumns()[static_cast<std::size_t>(column)].title);
+    const std::u16string& tag = xmlTags_[static_cast<std::size_t>(column)];
     line_ += u'<';
     line_ += tag;
     line_ += u'>';

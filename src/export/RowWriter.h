@@ -100,6 +100,10 @@ class RowWriter {
   std::u16string line_;
   std::u16string cellHtml_;
   std::vector<std::u16string> timelineValues_;
+  // What every row repeats, made at the first row: the XML element names by column index, the
+  // vertical HTML format's title cells by display position.
+  std::vector<std::u16string> xmlTags_;
+  std::vector<std::u16string> verticalTitles_;
 };
 
 }  // namespace korvane::exporting

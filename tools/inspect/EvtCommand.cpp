@@ -27,46 +27,41 @@ int run(const std::vector<std::string>& args) {
     return 1;
   }
   const std::string& path = args[0];
-  const auto file = readFile(path);
+  const auto file = FileBytes::open(path);
   if (!file) {
     std::fprintf(stderr, "korvane-inspect evt: cannot open %s\n", path.c_str());
     return 1;
   }
-  const std::vector<std::uint8_t>& bytes = *file;
-  evt::EvtReader reader(ByteView(bytes.data(), bytes.size()));
+  evt::EvtReader reader(ByteView(file->data(), file->size()));
   if (!reader.isEvt()) {
     std::fprintf(stderr, "korvane-inspect evt: %s is not a classic event log (no LfLe file header)\n", path.c_str());
     return 1;
   }
   std::uint64_t printed = 0, unreadable = 0;
-  std::string line;
+  Output out;
   while (reader.next()) {
     const auto r = evt::parseEventLogRecord(reader.record());
     if (!r) {
       ++unreadable;
       continue;
     }
-    line = "{\"record_id\":" + std::to_string(r->recordNumber);
-    line += ",\"written\":" + secondsText(r->timeWritten);
-    line += ",\"created\":" + secondsText(r->timeGenerated);
-    line += ",\"provider\":";
-    line += jsonQuoted(r->sourceName);
-    line += ",\"source\":";
-    line += jsonQuoted(r->sourceName);
-    line += ",\"event_id\":" + std::to_string(r->eventId & 0xFFFF);
-    line += ",\"qualifiers\":" + std::to_string(r->eventId >> 16);
-    line += ",\"level\":null,\"event_type\":" + std::to_string(r->eventType);
-    line += ",\"channel\":null,\"computer\":";
-    line += jsonQuoted(r->computerName);
-    line += ",\"strings\":[";
+    out << "{\"record_id\":";
+    out.number(r->recordNumber) << ",\"written\":" << secondsText(r->timeWritten);
+    out << ",\"created\":" << secondsText(r->timeGenerated) << ",\"provider\":";
+    out.quoted(r->sourceName) << ",\"source\":";
+    out.quoted(r->sourceName) << ",\"event_id\":";
+    out.number(r->eventId & 0xFFFF) << ",\"qualifiers\":";
+    out.number(r->eventId >> 16) << ",\"level\":null,\"event_type\":";
+    out.number(r->eventType) << ",\"channel\":null,\"computer\":";
+    out.quoted(r->computerName) << ",\"strings\":[";
     for (std::size_t i = 0; i < r->strings.size(); ++i) {
-      if (i) line += ',';
-      line += jsonQuoted(r->strings[i]);
+      if (i) out << ",";
+      out.quoted(r->strings[i]);
     }
-    line += "]}\n";
-    std::fputs(line.c_str(), stdout);
+    out << "]}\n";
     ++printed;
   }
+  out.flush();
   const evt::EvtStats& s = reader.stats();
   if (s.damagedStretches || unreadable || !s.endOfFileRecordFound || s.headerStale) {
     std::string summary = "korvane-inspect evt: " + path + ": " + std::to_string(printed) + " records read";

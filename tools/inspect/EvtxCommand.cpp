@@ -71,13 +71,12 @@ int run(const std::vector<std::string>& args) {
     return 1;
   }
   const std::string& path = paths[0];
-  const auto file = readFile(path);
+  const auto file = FileBytes::open(path);
   if (!file) {
     std::fprintf(stderr, "korvane-inspect evtx: cannot open %s\n", path.c_str());
     return 1;
   }
-  const std::vector<std::uint8_t>& bytes = *file;
-  evtx::EvtxReader reader(ByteView(bytes.data(), bytes.size()), true);
+  evtx::EvtxReader reader(ByteView(file->data(), file->size()), true);
   if (!reader.isEvtx()) {
     std::fprintf(stderr, "korvane-inspect evtx: %s is not an EVTX event log (no file or chunk signature)\n",
                  path.c_str());
@@ -87,44 +86,40 @@ int run(const std::vector<std::string>& args) {
   std::uint64_t printed = 0;
   std::u16string text;
   evtx::EventFields fields;
-  std::string line;
+  Output out;
   while (reader.next()) {
-    line.clear();
     if (xml) {
       text.clear();
       if (!reader.renderXml(text)) continue;
-      line = "{\"record_id\":" + std::to_string(reader.record().id) + ",\"xml\":";
-      line += jsonQuoted(text);
-      line += "}\n";
+      out << "{\"record_id\":";
+      out.number(reader.record().id) << ",\"xml\":";
+      out.quoted(text) << "}\n";
     } else {
       if (!reader.readFields(fields)) continue;
-      line = "{\"record_id\":" + std::to_string(reader.record().id);
-      line += ",\"written\":" + jsonTime(reader.record().written);
-      line += ",\"created\":" + jsonTime(fields.created);
-      line += ",\"provider\":";
-      line += jsonQuoted(fields.provider);
-      line += ",\"source\":";
-      line += jsonQuoted(fields.sourceName());
-      line += ",\"event_id\":" + std::to_string(fields.eventId & 0xFFFF);
-      line += ",\"qualifiers\":" + (fields.qualifiers ? std::to_string(*fields.qualifiers) : std::string("null"));
-      line += ",\"level\":" + std::to_string(fields.level);
-      line += ",\"event_type\":" + std::to_string(evtx::classicEventType(fields));
-      line += ",\"channel\":";
-      line += jsonQuoted(fields.channel);
-      line += ",\"computer\":";
-      line += jsonQuoted(fields.computer);
-      line += ",\"strings\":[";
+      out << "{\"record_id\":";
+      out.number(reader.record().id) << ",\"written\":" << jsonTime(reader.record().written);
+      out << ",\"created\":" << jsonTime(fields.created) << ",\"provider\":";
+      out.quoted(fields.provider) << ",\"source\":";
+      out.quoted(fields.sourceName()) << ",\"event_id\":";
+      out.number(fields.eventId & 0xFFFF) << ",\"qualifiers\":";
+      if (fields.qualifiers) out.number(*fields.qualifiers);
+      else out << "null";
+      out << ",\"level\":";
+      out.number(fields.level) << ",\"event_type\":";
+      out.number(evtx::classicEventType(fields)) << ",\"channel\":";
+      out.quoted(fields.channel) << ",\"computer\":";
+      out.quoted(fields.computer) << ",\"strings\":[";
       bool first = true;
       for (const std::u16string& s : fields.stringList()) {
-        if (!first) line += ',';
+        if (!first) out << ",";
         first = false;
-        line += jsonQuoted(s);
+        out.quoted(s);
       }
-      line += "]}\n";
+      out << "]}\n";
     }
-    std::fputs(line.c_str(), stdout);
     ++printed;
   }
+  out.flush();
   printSummary(path.c_str(), reader, printed);
   return 0;
 }

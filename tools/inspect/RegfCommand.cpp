@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "Inspect.h"
-#include "base/JsonText.h"
 #include "base/Text.h"
 #include "formats/common/FileTimeText.h"
 #include "formats/regf/Hive.h"
@@ -19,26 +18,6 @@ namespace {
 
 using namespace korvane::formats;
 using namespace korvane::formats::regf;
-
-// Output gathered in a large buffer: a big hive prints millions of lines.
-class Output {
- public:
-  ~Output() { flush(); }
-  Output& operator<<(std::string_view text) {
-    buffer_ += text;
-    if (buffer_.size() > (1 << 20)) flush();
-    return *this;
-  }
-  void flush() {
-    std::fwrite(buffer_.data(), 1, buffer_.size(), stdout);
-    buffer_.clear();
-  }
-  void string(std::u16string_view text) { quoted(toUtf8(text)); }
-  void quoted(std::string_view utf8) { appendJsonString(buffer_, utf8); }
-
- private:
-  std::string buffer_;
-};
 
 std::u16string utf16Text(ByteView data) {
   std::u16string text(data.size() / 2, u'\0');
@@ -51,9 +30,9 @@ void printData(Output& out, std::uint32_t type, ByteView data) {
   std::uint64_t number = 0;
   for (std::size_t i = data.size(); i-- > 0;) number = (number << 8) | data.data()[i];
   if ((type == 4 && data.size() == 4) || (type == 11 && data.size() == 8)) {
-    out << std::to_string(number);
+    out.number(number);
   } else if (type == 1 || type == 2) {
-    out.string(untilNul(utf16Text(data)));
+    out.quoted(untilNul(utf16Text(data)));
   } else if (type == 7) {
     // Strings separated by NULs; an empty one ends the list.
     const std::u16string all = utf16Text(data);
@@ -64,7 +43,7 @@ void printData(Output& out, std::uint32_t type, ByteView data) {
       const std::size_t end = std::min(all.find(u'\0', start), all.size());
       if (end == start) break;
       if (!first) out << ", ";
-      out.string(std::u16string_view(all).substr(start, end - start));
+      out.quoted(std::u16string_view(all).substr(start, end - start));
       first = false;
       start = end + 1;
     }
@@ -143,16 +122,17 @@ int runRegf(const std::vector<std::string>& args) {
   std::vector<std::uint8_t> scratch;
   walkKeys(hive->root(), [&](const Key& key, std::u16string_view keyPath) {
     out << "{\"key\": ";
-    out.string(keyPath);
+    out.quoted(keyPath);
     out << ", \"last_written\": ";
     out.quoted(fileTimeIso(key.lastWritten()));
     out << "}\n";
     for (const Value& value : key.values()) {
       out << "{\"key\": ";
-      out.string(keyPath);
+      out.quoted(keyPath);
       out << ", \"value\": ";
-      out.string(value.name());
-      out << ", \"type\": " << std::to_string(value.type()) << ", \"data\": ";
+      out.quoted(value.name());
+      out << ", \"type\": ";
+      out.number(value.type()) << ", \"data\": ";
       if (const auto data = value.data(scratch)) printData(out, value.type(), *data);
       else out << "null";
       out << "}\n";
