@@ -84,12 +84,11 @@ int run(const std::vector<std::string>& args) {
   }
 
   std::uint64_t printed = 0;
-  std::u16string text;
+  std::u16string_view text;
   evtx::EventFields fields;
   Output out;
   while (reader.next()) {
     if (xml) {
-      text.clear();
       if (!reader.renderXml(text)) continue;
       out << "{\"record_id\":";
       out.number(reader.record().id) << ",\"xml\":";

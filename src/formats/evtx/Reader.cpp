@@ -100,6 +100,14 @@ bool EvtxReader::renderXml(std::u16string& out) {
   return ok;
 }
 
+bool EvtxReader::renderXml(std::u16string_view& xml) {
+  xml_.clear();
+  XmlWriter writer(xml_);
+  const bool ok = expand(writer);
+  xml = xml_.view();
+  return ok;
+}
+
 bool EvtxReader::readFields(EventFields& fields) {
   FieldsCollector collector(fields);
   collector.begin();

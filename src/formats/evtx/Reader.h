@@ -78,6 +78,8 @@ class EvtxReader {
   // The current record's event XML, appended to `out`; false (the record counted as damaged)
   // when its binary XML is damaged, `out` then holding part of it.
   bool renderXml(std::u16string& out);
+  // The same in the reader's own buffer, `xml` viewing it until the next rendering.
+  bool renderXml(std::u16string_view& xml);
   // The current record's fields; false as above.
   bool readFields(EventFields& fields);
   // The current record's System EventID (what readFields gives as eventId), expanding no further
