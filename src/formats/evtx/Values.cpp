@@ -4,6 +4,10 @@
 #include <charconv>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/Text.h"
 #include "base/TimeConvert.h"
 
@@ -315,23 +319,48 @@ void appendDecimal(Out& out, std::uint64_t value) {
   appendUnsigned(out, value);
 }
 
+// How many of the `count` UTF-16LE units at `chars` come before one appendUtf16 must look at:
+// a NUL, or with escaping & < > (and ' " in attributes). Eight units at a time where SSE2 is at
+// hand; it may stop short of such a unit, never past one.
+static std::size_t plainUnits(const std::uint8_t* chars, std::size_t count, Escape escape) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i amp = _mm_set1_epi16('&'), lt = _mm_set1_epi16('<'), gt = _mm_set1_epi16('>');
+  const __m128i apos = _mm_set1_epi16('\''), quot = _mm_set1_epi16('"');
+  for (; i + 8 <= count; i += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + 2 * i));
+    __m128i hit = _mm_cmpeq_epi16(v, zero);
+    if (escape != Escape::none) {
+      hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi16(v, amp), _mm_or_si128(_mm_cmpeq_epi16(v, lt), _mm_cmpeq_epi16(v, gt))));
+      if (escape == Escape::attribute) hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi16(v, apos), _mm_cmpeq_epi16(v, quot)));
+    }
+    if (_mm_movemask_epi8(hit) != 0) break;
+  }
+#else
+  (void)chars, (void)count, (void)escape;
+#endif
+  return i;
+}
+
 template <class Out>
 void appendUtf16(Out& out, const std::uint8_t* chars, std::size_t count, Escape escape) {
-  std::size_t len = 0;
-  while (len < count && (chars[2 * len] | chars[2 * len + 1]) != 0) ++len;
-  if (escape == Escape::none) return appendRaw(out, chars, len);
-  std::size_t runStart = 0;
-  for (std::size_t i = 0; i < len; ++i) {
-    const std::uint8_t c = chars[2 * i];
-    // Only & < > ' " need escaping, all of them at or below '>'.
-    if (c > '>' || chars[2 * i + 1] != 0) continue;
+  // The text ends at its first NUL; & < > (and ' " in attributes) are escaped. Runs between them
+  // are copied whole.
+  std::size_t runStart = 0, i = 0;
+  for (;; ++i) {
+    i += plainUnits(chars + 2 * i, count - i, escape);
+    if (i >= count) break;
+    const std::uint16_t c = static_cast<std::uint16_t>(chars[2 * i] | (chars[2 * i + 1] << 8));
+    if (c == 0) break;
+    if (escape == Escape::none) continue;
     if (c == '&' || c == '<' || c == '>' || ((c == '\'' || c == '"') && escape == Escape::attribute)) {
       appendRaw(out, chars + 2 * runStart, i - runStart);
       appendEscapedChar(out, static_cast<char16_t>(c), escape);
       runStart = i + 1;
     }
   }
-  appendRaw(out, chars + 2 * runStart, len - runStart);
+  appendRaw(out, chars + 2 * runStart, i - runStart);
 }
 
 ArrayItems::ArrayItems(const Value& value) : value_(value) {
