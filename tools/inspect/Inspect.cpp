@@ -20,7 +20,9 @@
 namespace korvane::inspect {
 
 namespace {
-constexpr std::size_t kOutputBuffer = 1 << 20;
+// Large enough that writes are few, small enough to stay in the processor's cache and cost
+// nothing to set up for a short output.
+constexpr std::size_t kOutputBuffer = 64 << 10;
 }
 
 Output::Output() : buffer_(kOutputBuffer) {}
