@@ -1,9 +1,17 @@
 // korvane-inspect evtx FILE [--xml]: one JSON object per record with the fields the classic view
 // takes from it, or with --xml the event XML as EvtRender gives it. What had to be skipped is
 // summed up in one line on standard error.
+//
+// A file is read a chunk at a time into one buffer (what is not a plain file, such as a pipe, is
+// read whole first): touching a fresh page of memory costs more than copying into one already
+// touched, and a file cut short meanwhile gives fewer records, never a fault.
 
 #include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "Inspect.h"
@@ -28,6 +36,57 @@ const char* kindText(evtx::DamageKind kind) {
 }
 
 constexpr std::size_t kNotesShown = 8;
+
+// A plain file's chunks, read in order through stdio without its buffer.
+class FileChunks final : public evtx::ChunkSource {
+ public:
+  static std::unique_ptr<FileChunks> open(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return nullptr;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error) return nullptr;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return nullptr;
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    return std::unique_ptr<FileChunks>(new FileChunks(file, size));
+  }
+  ~FileChunks() override { std::fclose(file_); }
+  FileChunks(const FileChunks&) = delete;
+  FileChunks& operator=(const FileChunks&) = delete;
+
+  std::uint64_t size() const { return size_; }
+
+  // The first `length` bytes of the file, or fewer if it has fewer; nothing on a read error.
+  std::optional<ByteView> start(std::size_t length) { return read(0, length); }
+
+  std::optional<ByteView> chunk(std::uint32_t slot) override {
+    const std::uint64_t offset = evtx::kFileHeaderBlockSize + std::uint64_t{slot} * evtx::kChunkSize;
+    return read(offset, evtx::kChunkSize);
+  }
+
+ private:
+  FileChunks(std::FILE* file, std::uint64_t size) : file_(file), size_(size), buffer_(evtx::kChunkSize) {}
+
+  std::optional<ByteView> read(std::uint64_t offset, std::size_t length) {
+    if (offset != position_ && !seek(offset)) return std::nullopt;
+    const std::size_t got = std::fread(buffer_.data(), 1, length, file_);
+    position_ = offset + got;
+    if (got < length && std::ferror(file_)) return std::nullopt;
+    return ByteView(buffer_.data(), got);  // short at the end of the file
+  }
+  bool seek(std::uint64_t offset) {
+#if defined(_WIN32)
+    return _fseeki64(file_, static_cast<long long>(offset), SEEK_SET) == 0;
+#else
+    return fseeko(file_, static_cast<off_t>(offset), SEEK_SET) == 0;
+#endif
+  }
+
+  std::FILE* file_;
+  std::uint64_t size_;
+  std::uint64_t position_ = 0;
+  std::vector<std::uint8_t> buffer_;
+};
 
 void printSummary(const char* path, const evtx::EvtxReader& reader, std::uint64_t printed) {
   const evtx::ReaderStats& s = reader.stats();
@@ -71,12 +130,23 @@ int run(const std::vector<std::string>& args) {
     return 1;
   }
   const std::string& path = paths[0];
-  const auto file = FileBytes::open(path);
-  if (!file) {
+  // A plain file a chunk at a time; anything else whole.
+  std::unique_ptr<FileChunks> chunks = FileChunks::open(path);
+  std::vector<std::uint8_t> headerBlock;
+  if (chunks) {
+    if (const auto start = chunks->start(evtx::kFileHeaderBlockSize))
+      headerBlock.assign(start->data(), start->data() + start->size());
+    else
+      chunks.reset();
+  }
+  const std::optional<FileBytes> whole = chunks ? std::nullopt : FileBytes::open(path);
+  if (!chunks && !whole) {
     std::fprintf(stderr, "korvane-inspect evtx: cannot open %s\n", path.c_str());
     return 1;
   }
-  evtx::EvtxReader reader(ByteView(file->data(), file->size()), true);
+  evtx::EvtxReader reader = chunks ? evtx::EvtxReader(ByteView(headerBlock.data(), headerBlock.size()), chunks->size(),
+                                                      *chunks, true)
+                                   : evtx::EvtxReader(ByteView(whole->data(), whole->size()), true);
   if (!reader.isEvtx()) {
     std::fprintf(stderr, "korvane-inspect evtx: %s is not an EVTX event log (no file or chunk signature)\n",
                  path.c_str());
@@ -120,6 +190,11 @@ int run(const std::vector<std::string>& args) {
   }
   out.flush();
   printSummary(path.c_str(), reader, printed);
+  if (const auto at = reader.readFailedAt()) {
+    std::fprintf(stderr, "korvane-inspect evtx: %s: read error at offset %llu\n", path.c_str(),
+                 static_cast<unsigned long long>(*at));
+    return 1;
+  }
   return 0;
 }
 

@@ -11,6 +11,10 @@
 // and may have `bool stopped() const`: once it answers true the expansion ends there, a success.
 // An optional substitution without a value leaves out the element or attribute it makes up; an
 // array value that makes up an element's content repeats the element once per item.
+//
+// A text sink (TextSink below) may also carry plans for the chunk's templates (TextPlans.h): a
+// template instance met outside an attribute value is then rendered from its plan, falling back
+// to the token-by-token walk wherever the plan does not apply.
 
 #include <array>
 #include <concepts>
@@ -21,6 +25,7 @@
 #include "formats/common/ByteView.h"
 #include "formats/evtx/Fragment.h"
 #include "formats/evtx/Templates.h"
+#include "formats/evtx/TextPlans.h"
 #include "formats/evtx/Values.h"
 
 namespace korvane::formats::evtx {
@@ -29,6 +34,19 @@ namespace korvane::formats::evtx {
 template <class Sink>
 concept StoppableSink = requires(const Sink& sink) {
   { sink.stopped() } -> std::convertible_to<bool>;
+};
+
+// A sink that writes text and may carry template plans: it writes fixed text and values escaped
+// as asked, says whether it is inside an attribute value, and can go back to an earlier length.
+template <class Sink>
+concept TextSink = requires(Sink& sink, const Sink& constSink, const char16_t* text, std::size_t n, const Value& v,
+                            Escape escape) {
+  { constSink.plans() } -> std::convertible_to<TextPlans*>;
+  { constSink.inAttribute() } -> std::convertible_to<bool>;
+  { constSink.mark() } -> std::convertible_to<std::size_t>;
+  sink.rewind(n);
+  sink.literal(text, n);
+  sink.value(v, escape);
 };
 
 class Expansion final : private TemplateInstanceReader {
@@ -160,11 +178,82 @@ class Expansion final : private TemplateInstanceReader {
         case OpKind::templateInstance: {
           if (depth + 1 >= kMaxDepth) return false;
           const Template t = templates_.at(op.end);
+          if constexpr (TextSink<Sink>) {
+            if (planned(op.end, t, Values{op.valuesBegin, op.valuesCount}, depth + 1, sink)) break;
+          }
           if (!walk(t.ops, 0, t.count, Values{op.valuesBegin, op.valuesCount}, depth + 1, sink)) return false;
           break;
         }
       }
       ++i;
+    }
+    return true;
+  }
+
+  // Renders a template instance from its plan; false when there is none or it does not apply, the
+  // sink and the work budget then as they were. A plan that fails part way (damage, the budget)
+  // leaves the walk to fail the same way, so that a damaged record's partial text is the walk's.
+  template <class Sink>
+  bool planned(std::uint32_t slot, const Template& t, Values values, int depth, Sink& sink) {
+    TextPlans* plans = sink.plans();
+    if (plans == nullptr || override_ != nullptr || sink.inAttribute()) return false;
+    TextPlan& plan = plans->at(slot);
+    if (plan.state == TextPlan::State::unmade) PlanMaker<Sink>(t, plan).make();
+    if (plan.state != TextPlan::State::usable) return false;
+    const std::size_t mark = sink.mark();
+    const std::uint64_t budget = budget_;
+    if (runPlan(plan, t.ops, values, depth, sink)) return true;
+    sink.rewind(mark);
+    budget_ = budget;
+    return false;
+  }
+
+  template <class Sink>
+  bool runPlan(const TextPlan& plan, const Op* ops, Values values, int depth, Sink& sink) {
+    const PlanStep* steps = plan.steps.data();
+    const std::size_t count = plan.steps.size();
+    const char16_t* text = plan.text.data();
+    for (std::size_t s = 0; s < count;) {
+      const PlanStep& step = steps[s];
+      if (budget_ < step.cost) return false;
+      budget_ -= step.cost;
+      switch (step.kind) {
+        case PlanStep::Kind::text: sink.literal(text + step.begin, step.size); break;
+        case PlanStep::Kind::value: {
+          const Value v = step.number < values.count ? values_[values.begin + step.number] : Value{};
+          if (v.type == value_type::null) break;
+          if (!charge(v.bytes.size())) return false;
+          if (v.type == value_type::binXml) {
+            // Binary XML inside an attribute value is left to the walk.
+            if (step.escape == Escape::attribute || !embedded(v, depth + 1, sink)) return false;
+          } else if (v.type != (value_type::binXml | value_type::arrayFlag)) {
+            sink.value(v, step.escape);
+          }
+          break;
+        }
+        case PlanStep::Kind::elementGate: {
+          const Value v = step.number < values.count ? values_[values.begin + step.number] : Value{};
+          if (step.optional && absent(v)) {
+            s = step.skipTo;
+            continue;
+          }
+          if (v.isArray() && v.itemType() != value_type::binXml) {
+            if (!repeat(ops, step.op, ops[step.lone], v, values, depth, sink)) return false;
+            s = step.skipTo;
+            continue;
+          }
+          break;
+        }
+        case PlanStep::Kind::attributeGate: {
+          const Value v = step.number < values.count ? values_[values.begin + step.number] : Value{};
+          if (absent(v)) {
+            s = step.skipTo;
+            continue;
+          }
+          break;
+        }
+      }
+      ++s;
     }
     return true;
   }

@@ -15,11 +15,31 @@ bool allZero(ByteView bytes) {
 
 }  // namespace
 
+namespace {
+
+std::uint32_t slotsOf(std::uint64_t fileSize) {
+  if (fileSize <= kFileHeaderBlockSize) return 0;
+  return static_cast<std::uint32_t>((fileSize - kFileHeaderBlockSize + kChunkSize - 1) / kChunkSize);
+}
+
+}  // namespace
+
 EvtxReader::EvtxReader(ByteView file, bool verifyChecksums) : file_(file), verifyChecksums_(verifyChecksums) {
   header_ = readFileHeader(file);
   isEvtx_ = header_.has_value() || hasChunkSignature(file_.from(kFileHeaderBlockSize));
-  if (isEvtx_ && file_.size() > kFileHeaderBlockSize)
-    stats_.chunkSlots = static_cast<std::uint32_t>((file_.size() - kFileHeaderBlockSize + kChunkSize - 1) / kChunkSize);
+  if (isEvtx_) stats_.chunkSlots = slotsOf(file_.size());
+}
+
+EvtxReader::EvtxReader(ByteView headerBlock, std::uint64_t fileSize, ChunkSource& chunks, bool verifyChecksums)
+    : source_(&chunks), verifyChecksums_(verifyChecksums) {
+  header_ = readFileHeader(headerBlock);
+  const std::uint32_t slots = slotsOf(fileSize);
+  isEvtx_ = header_.has_value();
+  if (!isEvtx_ && slots != 0) {
+    const auto first = chunks.chunk(0);
+    isEvtx_ = first && hasChunkSignature(*first);
+  }
+  if (isEvtx_) stats_.chunkSlots = slots;
 }
 
 void EvtxReader::note(DamageKind kind, std::uint64_t offset, std::uint64_t recordId) {
@@ -37,9 +57,18 @@ void EvtxReader::noteDamagedRecord() {
 
 bool EvtxReader::enterChunk(std::uint32_t slot) {
   chunkIndex_ = slot;
-  chunkOffset_ = kFileHeaderBlockSize + std::size_t{slot} * kChunkSize;
-  const std::size_t length = std::min(kChunkSize, file_.size() - chunkOffset_);
-  chunk_ = *file_.sub(chunkOffset_, length);
+  chunkOffset_ = kFileHeaderBlockSize + std::uint64_t{slot} * kChunkSize;
+  if (source_) {
+    const auto chunk = source_->chunk(slot);
+    if (!chunk) {
+      readFailedAt_ = chunkOffset_;
+      return false;
+    }
+    chunk_ = *chunk;
+  } else {
+    const auto offset = static_cast<std::size_t>(chunkOffset_);
+    chunk_ = *file_.sub(offset, std::min(kChunkSize, file_.size() - offset));
+  }
   chunkHeader_ = readChunkHeader(chunk_);
   if (!chunkHeader_) {
     if (allZero(chunk_)) ++stats_.unusedSlots;
@@ -56,6 +85,7 @@ bool EvtxReader::enterChunk(std::uint32_t slot) {
     note(DamageKind::badChecksum, chunkOffset_);
   }
   expansion_.beginChunk(chunk_);
+  xmlPlans_.reset();
   nextRecordOffset_ = kChunkHeaderSize;
   // A free-space offset outside the chunk is itself damage: walk as far as records go.
   const std::size_t freeSpace = chunkHeader_->freeSpaceOffset;
@@ -67,7 +97,7 @@ bool EvtxReader::next() {
   if (!isEvtx_) return false;
   for (;;) {
     if (!inChunk_) {
-      if (stats_.chunkSlots == 0 || nextSlot_ >= stats_.chunkSlots) return false;
+      if (stats_.chunkSlots == 0 || nextSlot_ >= stats_.chunkSlots || readFailedAt_) return false;
       inChunk_ = enterChunk(nextSlot_++);
       continue;
     }
@@ -94,7 +124,7 @@ bool EvtxReader::next() {
 
 bool EvtxReader::renderXml(std::u16string& out) {
   xml_.clear();
-  XmlWriter writer(xml_);
+  XmlWriter writer(xml_, &xmlPlans_);
   const bool ok = expand(writer);
   out.append(xml_.data(), xml_.size());
   return ok;
@@ -102,7 +132,7 @@ bool EvtxReader::renderXml(std::u16string& out) {
 
 bool EvtxReader::renderXml(std::u16string_view& xml) {
   xml_.clear();
-  XmlWriter writer(xml_);
+  XmlWriter writer(xml_, &xmlPlans_);
   const bool ok = expand(writer);
   xml = xml_.view();
   return ok;

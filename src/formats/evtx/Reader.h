@@ -11,6 +11,9 @@
 //     if (reader.renderXml(xml)) use(reader.record().id, xml);
 //   }
 //
+// The chunks may also come from a ChunkSource one at a time (a file read 64 KiB at a time), the
+// reader then holding the file header block and one chunk.
+//
 // Damage stays local: a slot without a chunk signature is skipped, a chunk whose checksums are
 // wrong is still read, a record whose header is damaged ends its chunk's walk, and a record whose
 // binary XML is damaged is left out (render answers false). stats() and damage() say what was
@@ -29,6 +32,7 @@
 #include "formats/evtx/FileHeader.h"
 #include "formats/evtx/Record.h"
 #include "formats/evtx/TextBuffer.h"
+#include "formats/evtx/TextPlans.h"
 
 namespace korvane::formats::evtx {
 
@@ -57,6 +61,15 @@ struct DamageNote {
   std::uint64_t recordId = 0;  // damagedRecordXml
 };
 
+// Where a reader's chunks come from when it does not hold the whole file.
+class ChunkSource {
+ public:
+  virtual ~ChunkSource() = default;
+  // The bytes of chunk slot `slot` (kChunkSize of them; fewer for a last slot the file cuts
+  // short), valid until the next call; nothing when they cannot be read.
+  virtual std::optional<ByteView> chunk(std::uint32_t slot) = 0;
+};
+
 class EvtxReader {
  public:
   static constexpr std::size_t kMaxDamageNotes = 100;
@@ -64,6 +77,12 @@ class EvtxReader {
   // `verifyChecksums` computes the chunks' checksums for the statistics; reading never depends
   // on them.
   explicit EvtxReader(ByteView file, bool verifyChecksums = false);
+  // A file of `fileSize` bytes whose header block (or as much of it as the file has) is
+  // `headerBlock`, its chunks from `chunks`.
+  EvtxReader(ByteView headerBlock, std::uint64_t fileSize, ChunkSource& chunks, bool verifyChecksums = false);
+
+  // Where a chunk could not be read from the source (the file offset); the reading ended there.
+  std::optional<std::uint64_t> readFailedAt() const { return readFailedAt_; }
 
   // True when the bytes start with the file signature, or a chunk follows the header block.
   bool isEvtx() const { return isEvtx_; }
@@ -103,18 +122,21 @@ class EvtxReader {
   void noteDamagedRecord();
 
   ByteView file_;
+  ChunkSource* source_ = nullptr;
+  std::optional<std::uint64_t> readFailedAt_;
   bool verifyChecksums_;
   bool isEvtx_ = false;
   std::optional<FileHeader> header_;
   ReaderStats stats_;
   std::vector<DamageNote> damage_;
   Expansion expansion_;
+  TextPlans xmlPlans_;  // the current chunk's, for renderXml
   TextBuffer xml_;
 
   std::uint32_t nextSlot_ = 0;
   bool inChunk_ = false;
   std::uint32_t chunkIndex_ = 0;
-  std::size_t chunkOffset_ = 0;
+  std::uint64_t chunkOffset_ = 0;
   ByteView chunk_;
   std::optional<ChunkHeader> chunkHeader_;
   std::size_t nextRecordOffset_ = 0;

@@ -10,14 +10,28 @@
 #include "formats/common/ByteView.h"
 #include "formats/evtx/Names.h"
 #include "formats/evtx/TextBuffer.h"
+#include "formats/evtx/TextPlans.h"
 #include "formats/evtx/Values.h"
 
 namespace korvane::formats::evtx {
 
-// An expansion sink (Expansion.h) that appends the XML text to a buffer.
+// An expansion sink (Expansion.h) that appends the XML text to a buffer. Given the chunk's
+// template plans (TextPlans.h; the caller resets them as each chunk begins), it renders template
+// instances from them.
 class XmlWriter {
  public:
-  explicit XmlWriter(TextBuffer& out) : out_(out) {}
+  explicit XmlWriter(TextBuffer& out, TextPlans* plans = nullptr) : out_(out), plans_(plans) {}
+
+  // The text sink's side (Expansion.h's TextSink).
+  TextPlans* plans() const { return plans_; }
+  bool inAttribute() const { return inAttribute_; }
+  std::size_t mark() const { return out_.size(); }
+  void rewind(std::size_t mark) {
+    out_.shrink(out_.size() - mark);
+    inAttribute_ = false;  // plans run outside attribute values only
+  }
+  void literal(const char16_t* text, std::size_t n) { out_.append(text, n); }
+  void value(const Value& v, Escape escape) { appendValueText(out_, v, escape); }
 
   void startElement(NameRef name) {
     out_.push_back(u'<');
@@ -87,6 +101,7 @@ class XmlWriter {
   void truncate(std::size_t n) { out_.shrink(n); }
 
   TextBuffer& out_;
+  TextPlans* plans_;
   bool inAttribute_ = false;
 };
 

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "formats/evt/EventLogRecord.h"
 #include "formats/evt/Reader.h"
 #include "formats/evtx/Reader.h"
+#include "formats/evtx/XmlRendering.h"
 #include "testlib/TestFiles.h"
 
 namespace korvane::formats::evtx {
@@ -24,12 +27,30 @@ using korvane::testing::readFileBytes;
 struct Counted {
   std::uint64_t rendered = 0;
   std::uint64_t withHeader = 0;
+  std::uint64_t textBytes = 0;
 };
 
-Counted countRecords(const std::vector<std::uint8_t>& bytes) {
-  EvtxReader reader(ByteView(bytes.data(), bytes.size()));
+// The file's chunks one at a time, as korvane-inspect reads them.
+class CopiedChunks final : public ChunkSource {
+ public:
+  explicit CopiedChunks(const std::vector<std::uint8_t>& file) : file_(file) {}
+  std::optional<ByteView> chunk(std::uint32_t slot) override {
+    const std::size_t offset = kFileHeaderBlockSize + std::size_t{slot} * kChunkSize;
+    const std::size_t length = offset < file_.size() ? std::min(kChunkSize, file_.size() - offset) : 0;
+    copy_.assign(file_.data() + offset, file_.data() + offset + length);
+    return ByteView(copy_.data(), copy_.size());
+  }
+
+ private:
+  const std::vector<std::uint8_t>& file_;
+  std::vector<std::uint8_t> copy_;
+};
+
+// Every record rendered from template plans and, once, token by token: the same text.
+Counted countRecords(EvtxReader& reader, bool walkToo) {
   Counted c;
   std::u16string xml;
+  TextBuffer walked;
   EventFields fields;
   while (reader.next()) {
     ++c.withHeader;
@@ -37,8 +58,28 @@ Counted countRecords(const std::vector<std::uint8_t>& bytes) {
     const bool xmlOk = reader.renderXml(xml);
     const bool fieldsOk = reader.readFields(fields);
     EXPECT_EQ(xmlOk, fieldsOk);
+    if (walkToo) {
+      walked.clear();
+      XmlWriter walker(walked);
+      EXPECT_EQ(reader.expand(walker), xmlOk);
+      EXPECT_TRUE(walked.view() == xml) << reader.record().id;
+    }
     if (xmlOk) ++c.rendered;
+    c.textBytes += xml.size();
   }
+  return c;
+}
+
+Counted countRecords(const std::vector<std::uint8_t>& bytes) {
+  EvtxReader reader(ByteView(bytes.data(), bytes.size()));
+  const Counted c = countRecords(reader, true);
+  // Read a chunk at a time: the same.
+  CopiedChunks chunks(bytes);
+  EvtxReader chunked(ByteView(bytes.data(), std::min(bytes.size(), kFileHeaderBlockSize)), bytes.size(), chunks);
+  const Counted again = countRecords(chunked, false);
+  EXPECT_EQ(again.withHeader, c.withHeader);
+  EXPECT_EQ(again.rendered, c.rendered);
+  EXPECT_EQ(again.textBytes, c.textBytes);
   return c;
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "formats/evt/EventLogRecord.h"
 #include "formats/evtx/ClassicView.h"
 #include "formats/evtx/Reader.h"
+#include "formats/evtx/XmlRendering.h"
 #include "testlib/writers/EvtxWriter.h"
 
 namespace korvane::formats::evtx {
@@ -170,19 +173,73 @@ struct ReadRecord {
   EventFields fields;
 };
 
-std::vector<ReadRecord> readAll(const ByteVector& file, ReaderStats* stats = nullptr) {
-  EvtxReader reader(ByteView(file.data(), file.size()), true);
+// A file's chunks handed over one at a time from a copy, as a file read a chunk at a time gives
+// them; a read error at slot `failAt`.
+class CopiedChunks final : public ChunkSource {
+ public:
+  explicit CopiedChunks(const ByteVector& file, std::uint32_t failAt = ~0u) : file_(file), failAt_(failAt) {}
+  std::optional<ByteView> chunk(std::uint32_t slot) override {
+    if (slot == failAt_) return std::nullopt;
+    const std::size_t offset = kFileHeaderBlockSize + std::size_t{slot} * kChunkSize;
+    const std::size_t length = offset < file_.size() ? std::min(kChunkSize, file_.size() - offset) : 0;
+    copy_.assign(file_.begin() + static_cast<std::ptrdiff_t>(offset),
+                 file_.begin() + static_cast<std::ptrdiff_t>(offset + length));
+    return ByteView(copy_.data(), copy_.size());
+  }
+
+ private:
+  const ByteVector& file_;
+  std::uint32_t failAt_;
+  ByteVector copy_;
+};
+
+EvtxReader chunkedReader(const ByteVector& file, ChunkSource& chunks) {
+  return EvtxReader(ByteView(file.data(), std::min(file.size(), kFileHeaderBlockSize)), file.size(), chunks, true);
+}
+
+std::vector<ReadRecord> readWith(EvtxReader& reader) {
   std::vector<ReadRecord> out;
+  TextBuffer walked;
   while (reader.next()) {
     ReadRecord r;
     r.id = reader.record().id;
     std::u16string xml;
     r.xmlOk = reader.renderXml(xml);
     r.xml = toUtf8(xml);
+    // Rendered from template plans, and token by token: the same text, whole or damaged.
+    walked.clear();
+    XmlWriter walker(walked);
+    EXPECT_EQ(reader.expand(walker), r.xmlOk) << r.id;
+    EXPECT_EQ(toUtf8(walked.view()), r.xml) << r.id;
     reader.readFields(r.fields);
     out.push_back(std::move(r));
   }
+  return out;
+}
+
+// Every record of the file, read from its bytes and again a chunk at a time (the same records,
+// text and statistics).
+std::vector<ReadRecord> readAll(const ByteVector& file, ReaderStats* stats = nullptr) {
+  EvtxReader reader(ByteView(file.data(), file.size()), true);
+  std::vector<ReadRecord> out = readWith(reader);
   if (stats) *stats = reader.stats();
+  CopiedChunks chunks(file);
+  EvtxReader chunked = chunkedReader(file, chunks);
+  const std::vector<ReadRecord> again = readWith(chunked);
+  EXPECT_EQ(again.size(), out.size());
+  for (std::size_t i = 0; i < std::min(again.size(), out.size()); ++i) {
+    EXPECT_EQ(again[i].id, out[i].id);
+    EXPECT_EQ(again[i].xml, out[i].xml);
+    EXPECT_EQ(again[i].xmlOk, out[i].xmlOk);
+  }
+  const ReaderStats& a = chunked.stats();
+  const ReaderStats& b = reader.stats();
+  EXPECT_EQ(std::tie(a.chunkSlots, a.chunks, a.unusedSlots, a.damagedSlots, a.checksumErrors, a.chunksCutShort,
+                     a.records, a.damagedRecords),
+            std::tie(b.chunkSlots, b.chunks, b.unusedSlots, b.damagedSlots, b.checksumErrors, b.chunksCutShort,
+                     b.records, b.damagedRecords));
+  EXPECT_EQ(chunked.damage().size(), reader.damage().size());
+  EXPECT_FALSE(chunked.readFailedAt());
   return out;
 }
 
@@ -347,6 +404,112 @@ TEST(EvtxReader, ArrayRepeatsItsElementAndEmbeddedXmlExpandsInPlace) {
       << records[1].xml;
   // UserData gives its leaf values; an element of attributes only gives none.
   EXPECT_EQ(strings(records[1].fields), (std::vector<std::string>{"1", "2!"}));
+}
+
+// A template with what a plan makes fixed text of (character and entity references, CDATA, a
+// fixed value to escape), optional elements and attributes, an element made of an array, binary
+// XML as an element's content (holding a template of its own) and as an attribute's value.
+void plannedEvent(EvtxChunkWriter& c, std::vector<EvtxValue> values) {
+  c.fragmentHeader();
+  c.templateInstance(u"planned", [](EvtxChunkWriter& t) {
+    t.openElement(u"Event", true);
+    t.attribute(u"kind");
+    t.text(u"a<b & 'c'");
+    t.attribute(u"maybe");
+    t.substitution(0, EvtxValue::String, true);
+    t.closeStart();
+    t.openElement(u"Fixed", false);
+    t.closeStart();
+    t.text(u"x");
+    t.charRef(u'!');
+    t.entityRef(u"amp");
+    t.cdata(u"<raw>");
+    t.endElement();
+    t.openElement(u"Optional", false);
+    t.closeStart();
+    t.substitution(1, EvtxValue::UInt32, true);
+    t.endElement();
+    t.openElement(u"Required", false);
+    t.closeStart();
+    t.substitution(2, EvtxValue::String);
+    t.endElement();
+    t.openElement(u"List", false);
+    t.closeStart();
+    t.substitution(3, 0x81);
+    t.endElement();
+    t.openElement(u"Inner", false);
+    t.closeStart();
+    t.substitution(4, 0x21, true);
+    t.endElement();
+    t.openElement(u"Odd", true);
+    t.attribute(u"xml");
+    t.substitution(5, 0x21, true);
+    t.closeEmpty();
+    t.endElement();
+  }, std::move(values));
+  c.endOfFragment();
+}
+
+EvtxValue innerXml(std::u16string_view text) {
+  return EvtxValue::binXml([text = std::u16string(text)](EvtxChunkWriter& v) {
+    v.fragmentHeader();
+    v.templateInstance(u"inner", [](EvtxChunkWriter& t) {
+      t.openElement(u"In", true);
+      t.attribute(u"v");
+      t.substitution(0, EvtxValue::String);
+      t.closeEmpty();
+    }, {EvtxValue::string(text)});
+    v.endOfFragment();
+  });
+}
+
+TEST(EvtxReader, TemplatePlansGiveTheTextOfTheWalk) {
+  EvtxChunkWriter w;
+  using V = EvtxValue;
+  w.record(1, kWritten, [](EvtxChunkWriter& c) {
+    plannedEvent(c, {V::string(u"it's"), V::uint32(7), V::string(u"r&d"), V::stringArray({u"p", u"q"}),
+                     innerXml(u"<in>"), V::null()});
+  });
+  w.record(2, kWritten, [](EvtxChunkWriter& c) {
+    plannedEvent(c, {V::null(), V::null(), V::null(), V::stringArray({}), V::null(), V::null()});
+  });
+  w.record(3, kWritten, [](EvtxChunkWriter& c) {
+    plannedEvent(c, {V::string(u""), V::uint32(0), V::string(u"z"), V::stringArray({u"only"}), V::null(),
+                     innerXml(u"in an attribute")});
+  });
+  // readAll compares each record's text with the walk's.
+  const auto records = readAll(writeEvtxFile({w.finish()}));
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[0].xml,
+            "<Event kind='a&lt;b &amp; &apos;c&apos;' maybe='it&apos;s'><Fixed>x&#33;&amp;<![CDATA[<raw>]]></Fixed>"
+            "<Optional>7</Optional><Required>r&amp;d</Required><List>p</List><List>q</List>"
+            "<Inner><In v='&lt;in&gt;'/></Inner><Odd/></Event>");
+  EXPECT_EQ(records[1].xml,
+            "<Event kind='a&lt;b &amp; &apos;c&apos;'><Fixed>x&#33;&amp;<![CDATA[<raw>]]></Fixed>"
+            "<Required></Required><Odd/></Event>");
+  EXPECT_NE(records[2].xml.find("<Odd xml='<In v='in an attribute'/>'/>"), std::string::npos) << records[2].xml;
+}
+
+ByteVector chunkOf(std::uint64_t firstId, int count);
+
+TEST(EvtxReader, ChunkSourceReadErrorEndsTheReading) {
+  const ByteVector file = writeEvtxFile({chunkOf(1, 2), chunkOf(10, 2), chunkOf(20, 2)});
+  CopiedChunks chunks(file, 1);
+  EvtxReader reader = chunkedReader(file, chunks);
+  std::vector<std::uint64_t> read;
+  while (reader.next()) read.push_back(reader.record().id);
+  EXPECT_EQ(read, (std::vector<std::uint64_t>{1, 2}));
+  EXPECT_EQ(reader.readFailedAt(), std::optional<std::uint64_t>{kFileHeaderBlockSize + kChunkSize});
+  EXPECT_FALSE(reader.next());
+
+  // Without the file header, the first chunk's signature makes it EVTX; a source that cannot give
+  // the first chunk leaves it not EVTX.
+  ByteVector headless = file;
+  std::fill(headless.begin(), headless.begin() + 8, 0);
+  CopiedChunks fromCopy(headless);
+  EXPECT_TRUE(chunkedReader(headless, fromCopy).isEvtx());
+  CopiedChunks failing(headless, 0);
+  EXPECT_FALSE(chunkedReader(headless, failing).isEvtx());
 }
 
 ByteVector chunkOf(std::uint64_t firstId, int count) {
