@@ -3,8 +3,9 @@
 # (libevtx) in the same run, over the corpus's largest log (StolenSzechuan System.evtx, 16.8 MB,
 # 60,189 records), both writing to /dev/null: the whole tool, reading the file, rendering and
 # writing JSON Lines, against the peer's whole run. korvane-inspect is short, so the best of
-# RUNS runs counts; evtxexport runs once. Aim: 40 times evtxexport. The classic-view JSON
-# (without --xml) is timed too.
+# RUNS runs counts; evtxexport's best of three (its time moves a good deal from run to run on
+# a shared machine, and the ratio is against its quickest). Aim: 40 times evtxexport. The
+# classic-view JSON (without --xml) is timed too.
 #
 # usage: bench/inspect/run.sh [RUNS]   (default 10)
 set -eu
@@ -50,7 +51,7 @@ records=$("$INSPECT" evtx "$SOURCE" | wc -l)
 bytes=$("$INSPECT" evtx "$SOURCE" --xml | wc -c)
 xml=$(best "$RUNS" "$INSPECT" evtx "$SOURCE" --xml)
 classic=$(best "$RUNS" "$INSPECT" evtx "$SOURCE")
-peer=$(best 1 evtxexport -f xml "$SOURCE")
+peer=$(best 3 evtxexport -f xml "$SOURCE")
 
 echo "== $(basename "$SOURCE"): $records records, $((bytes / 1000000)) MB of JSON Lines with --xml =="
 awk -v x="$xml" -v c="$classic" -v p="$peer" -v n="$records" 'BEGIN {

@@ -1,6 +1,7 @@
 // EVTX from arbitrary bytes: every record of the file as given, and of the bytes taken as the
 // chunks after a file header (with the chunk signature in place, so that the fuzzer spends its
-// time on records and binary XML), through both views.
+// time on records and binary XML), through both views. The event XML rendered from template
+// plans must be the token-by-token walk's, whole or damaged; anything else stops the fuzzer.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 #include "formats/evtx/ClassicView.h"
 #include "formats/evtx/Reader.h"
+#include "formats/evtx/XmlRendering.h"
 
 using namespace korvane::formats;
 
@@ -18,10 +20,14 @@ namespace {
 void readAll(ByteView file) {
   evtx::EvtxReader reader(file, true);
   std::u16string xml;
+  evtx::TextBuffer walked;
   evtx::EventFields fields;
   while (reader.next()) {
     xml.clear();
-    reader.renderXml(xml);
+    const bool rendered = reader.renderXml(xml);
+    walked.clear();
+    evtx::XmlWriter walker(walked);
+    if (reader.expand(walker) != rendered || walked.view() != std::u16string_view(xml)) __builtin_trap();
     if (reader.readFields(fields)) {
       (void)evtx::classicEventId(fields);
       (void)evtx::classicEventType(fields);

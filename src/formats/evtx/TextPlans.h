@@ -5,10 +5,11 @@
 // value may leave out or repeat. Each record that uses the template then costs a few copies and
 // its own values, instead of a pass over every token of the template.
 //
-// A plan is made only where it gives the text token-by-token expansion gives (Expansion.h), and
-// charges the same expansion work: templates with processing instructions, binary XML among
-// their fixed values, elements or attributes inside an attribute value, or elements that do not
-// nest within their parent are expanded token by token, as before.
+// A plan is made only where it gives the text that token-by-token expansion gives (Expansion.h),
+// and charges the same expansion work: templates with processing instructions, binary XML among
+// their fixed values, elements or attributes inside an attribute value, elements that do not
+// nest within their parent, or elements nested deeper than kMaxNesting (the plan is made
+// recursively; the walk takes elements in a loop) are expanded token by token, as before.
 //
 // The text sink a plan is made for (XmlWriter) writes its fixed text into the plan's own buffer
 // while the plan is made, so the text is that sink's by construction.
@@ -40,8 +41,8 @@ struct PlanStep {
   std::uint32_t cost = 0;      // expansion work charged as the step begins
   std::uint32_t begin = 0;     // text
   std::uint32_t size = 0;      // text
-  std::uint32_t op = 0;        // elementGate: the element's op; gates: its lone substitution's op
-  std::uint32_t lone = 0;
+  std::uint32_t op = 0;        // gates: the element's or attribute's op
+  std::uint32_t lone = 0;      // gates: the op of the substitution that is its whole content or value
   std::uint32_t skipTo = 0;    // gates
 };
 
@@ -78,14 +79,18 @@ class PlanMaker {
   void make() {
     plan_.text.clear();
     plan_.steps.clear();
-    const bool ok = range(0, count_, false);
+    const bool ok = range(0, count_, false, 0);
     if (ok) endText();
     plan_.state = ok ? TextPlan::State::usable : TextPlan::State::unusable;
   }
 
  private:
-  // The ops [from, to) as the expansion walks them, `inAttribute` inside an attribute's value.
-  bool range(std::uint32_t from, std::uint32_t to, bool inAttribute) {
+  static constexpr int kMaxNesting = 64;
+
+  // The ops [from, to) as the expansion walks them, `inAttribute` inside an attribute's value,
+  // `nesting` elements deep.
+  bool range(std::uint32_t from, std::uint32_t to, bool inAttribute, int nesting) {
+    if (nesting > kMaxNesting) return false;
     for (std::uint32_t i = from; i < to;) {
       const Op& op = ops_[i];
       switch (op.kind) {
@@ -99,7 +104,7 @@ class PlanMaker {
             ++cost_;
           }
           writer_.startElement(op.name());
-          if (!range(i + 1, op.end, false)) return false;
+          if (!range(i + 1, op.end, false, nesting + 1)) return false;
           closeGate(gate);
           i = op.end;
           continue;
@@ -115,7 +120,7 @@ class PlanMaker {
             ++cost_;
           }
           writer_.attributeStart(op.name());
-          if (!range(i + 1, op.end, true)) return false;
+          if (!range(i + 1, op.end, true, nesting + 1)) return false;
           writer_.attributeEnd();
           closeGate(gate);
           i = op.end;

@@ -477,9 +477,22 @@ TEST(EvtxReader, TemplatePlansGiveTheTextOfTheWalk) {
     plannedEvent(c, {V::string(u""), V::uint32(0), V::string(u"z"), V::stringArray({u"only"}), V::null(),
                      innerXml(u"in an attribute")});
   });
+  // Nested deeper than a plan is made for: the walk's text.
+  w.record(4, kWritten, [](EvtxChunkWriter& c) {
+    c.fragmentHeader();
+    c.templateInstance(u"deep", [](EvtxChunkWriter& t) {
+      for (int i = 0; i < 100; ++i) {
+        t.openElement(u"D", false);
+        t.closeStart();
+      }
+      t.substitution(0, EvtxValue::UInt8);
+      for (int i = 0; i < 100; ++i) t.endElement();
+    }, {V::uint8(5)});
+    c.endOfFragment();
+  });
   // readAll compares each record's text with the walk's.
   const auto records = readAll(writeEvtxFile({w.finish()}));
-  ASSERT_EQ(records.size(), 3u);
+  ASSERT_EQ(records.size(), 4u);
   EXPECT_EQ(records[0].xml,
             "<Event kind='a&lt;b &amp; &apos;c&apos;' maybe='it&apos;s'><Fixed>x&#33;&amp;<![CDATA[<raw>]]></Fixed>"
             "<Optional>7</Optional><Required>r&amp;d</Required><List>p</List><List>q</List>"
@@ -488,6 +501,11 @@ TEST(EvtxReader, TemplatePlansGiveTheTextOfTheWalk) {
             "<Event kind='a&lt;b &amp; &apos;c&apos;'><Fixed>x&#33;&amp;<![CDATA[<raw>]]></Fixed>"
             "<Required></Required><Odd/></Event>");
   EXPECT_NE(records[2].xml.find("<Odd xml='<In v='in an attribute'/>'/>"), std::string::npos) << records[2].xml;
+  std::string deep;
+  for (int i = 0; i < 100; ++i) deep += "<D>";
+  deep += "5";
+  for (int i = 0; i < 100; ++i) deep += "</D>";
+  EXPECT_EQ(records[3].xml, deep);
 }
 
 ByteVector chunkOf(std::uint64_t firstId, int count);
