@@ -69,6 +69,7 @@ class Expansion final : private TemplateInstanceReader {
     values_.clear();
     budget_ = kWorkBudget;
     override_ = nullptr;
+    plansOff_ = false;
     std::vector<Op>& ops = scratch_[0];
     ops.clear();
     if (!parseFragment(chunk_, begin, end, FragmentKind::record, ops, this)) return false;
@@ -179,7 +180,9 @@ class Expansion final : private TemplateInstanceReader {
           if (depth + 1 >= kMaxDepth) return false;
           const Template t = templates_.at(op.end);
           if constexpr (TextSink<Sink>) {
-            if (planned(op.end, t, Values{op.valuesBegin, op.valuesCount}, depth + 1, sink)) break;
+            const Planned result = planned(op.end, t, Values{op.valuesBegin, op.valuesCount}, depth + 1, sink);
+            if (result == Planned::rendered) break;
+            if (result == Planned::failed) return false;
           }
           if (!walk(t.ops, 0, t.count, Values{op.valuesBegin, op.valuesCount}, depth + 1, sink)) return false;
           break;
@@ -190,22 +193,28 @@ class Expansion final : private TemplateInstanceReader {
     return true;
   }
 
-  // Renders a template instance from its plan; false when there is none or it does not apply, the
-  // sink and the work budget then as they were. A plan that fails part way (damage, the budget)
-  // leaves the walk to fail the same way, so that a damaged record's partial text is the walk's.
+  enum class Planned { rendered, failed, noPlan };
+
+  // Renders a template instance from its plan. A plan that does not apply, or fails part way
+  // (damage, the budget), gives way to the walk from the sink and budget as they were, with no
+  // plans inside it: the walk then gives its own text, or fails the same way with the walk's
+  // partial text, and a damaged record costs at most one walk more per level.
   template <class Sink>
-  bool planned(std::uint32_t slot, const Template& t, Values values, int depth, Sink& sink) {
+  Planned planned(std::uint32_t slot, const Template& t, Values values, int depth, Sink& sink) {
     TextPlans* plans = sink.plans();
-    if (plans == nullptr || override_ != nullptr || sink.inAttribute()) return false;
+    if (plans == nullptr || plansOff_ || override_ != nullptr || sink.inAttribute()) return Planned::noPlan;
     TextPlan& plan = plans->at(slot);
     if (plan.state == TextPlan::State::unmade) PlanMaker<Sink>(t, plan).make();
-    if (plan.state != TextPlan::State::usable) return false;
+    if (plan.state != TextPlan::State::usable) return Planned::noPlan;
     const std::size_t mark = sink.mark();
     const std::uint64_t budget = budget_;
-    if (runPlan(plan, t.ops, values, depth, sink)) return true;
+    if (runPlan(plan, t.ops, values, depth, sink)) return Planned::rendered;
     sink.rewind(mark);
     budget_ = budget;
-    return false;
+    plansOff_ = true;
+    const bool ok = walk(t.ops, 0, t.count, values, depth, sink);
+    plansOff_ = false;
+    return ok ? Planned::rendered : Planned::failed;
   }
 
   template <class Sink>
@@ -290,6 +299,7 @@ class Expansion final : private TemplateInstanceReader {
   std::uint64_t budget_ = 0;
   const Op* override_ = nullptr;
   Value overrideValue_;
+  bool plansOff_ = false;  // while walking a template whose plan did not apply
 };
 
 }  // namespace korvane::formats::evtx
