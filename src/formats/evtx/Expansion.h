@@ -93,10 +93,11 @@ class Expansion final : private TemplateInstanceReader {
     return true;
   }
 
+  Value valueAt(std::uint16_t number, Values values) const {
+    return number < values.count ? values_[values.begin + number] : Value{};
+  }
   Value valueOf(const Op& sub, Values values) const {
-    if (&sub == override_) return overrideValue_;
-    if (sub.number >= values.count) return Value{};
-    return values_[values.begin + sub.number];
+    return &sub == override_ ? overrideValue_ : valueAt(sub.number, values);
   }
 
   template <class Sink>
@@ -229,7 +230,7 @@ class Expansion final : private TemplateInstanceReader {
       switch (step.kind) {
         case PlanStep::Kind::text: sink.literal(text + step.begin, step.size); break;
         case PlanStep::Kind::value: {
-          const Value v = step.number < values.count ? values_[values.begin + step.number] : Value{};
+          const Value v = valueAt(step.number, values);
           if (v.type == value_type::null) break;
           if (!charge(v.bytes.size())) return false;
           if (v.type == value_type::binXml) {
@@ -241,7 +242,7 @@ class Expansion final : private TemplateInstanceReader {
           break;
         }
         case PlanStep::Kind::elementGate: {
-          const Value v = step.number < values.count ? values_[values.begin + step.number] : Value{};
+          const Value v = valueAt(step.number, values);
           if (step.optional && absent(v)) {
             s = step.skipTo;
             continue;
@@ -254,7 +255,7 @@ class Expansion final : private TemplateInstanceReader {
           break;
         }
         case PlanStep::Kind::attributeGate: {
-          const Value v = step.number < values.count ? values_[values.begin + step.number] : Value{};
+          const Value v = valueAt(step.number, values);
           if (absent(v)) {
             s = step.skipTo;
             continue;

@@ -2,11 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +13,7 @@
 #include "formats/evt/Reader.h"
 #include "formats/evtx/Reader.h"
 #include "formats/evtx/XmlRendering.h"
+#include "CopiedChunks.h"
 #include "testlib/TestFiles.h"
 
 namespace korvane::formats::evtx {
@@ -28,22 +27,6 @@ struct Counted {
   std::uint64_t rendered = 0;
   std::uint64_t withHeader = 0;
   std::uint64_t textBytes = 0;
-};
-
-// The file's chunks one at a time, as korvane-inspect reads them.
-class CopiedChunks final : public ChunkSource {
- public:
-  explicit CopiedChunks(const std::vector<std::uint8_t>& file) : file_(file) {}
-  std::optional<ByteView> chunk(std::uint32_t slot) override {
-    const std::size_t offset = kFileHeaderBlockSize + std::size_t{slot} * kChunkSize;
-    const std::size_t length = offset < file_.size() ? std::min(kChunkSize, file_.size() - offset) : 0;
-    copy_.assign(file_.data() + offset, file_.data() + offset + length);
-    return ByteView(copy_.data(), copy_.size());
-  }
-
- private:
-  const std::vector<std::uint8_t>& file_;
-  std::vector<std::uint8_t> copy_;
 };
 
 // Every record rendered from template plans and, once, token by token: the same text.
@@ -75,7 +58,7 @@ Counted countRecords(const std::vector<std::uint8_t>& bytes) {
   const Counted c = countRecords(reader, true);
   // Read a chunk at a time: the same.
   CopiedChunks chunks(bytes);
-  EvtxReader chunked(ByteView(bytes.data(), std::min(bytes.size(), kFileHeaderBlockSize)), bytes.size(), chunks);
+  EvtxReader chunked = chunks.reader();
   const Counted again = countRecords(chunked, false);
   EXPECT_EQ(again.withHeader, c.withHeader);
   EXPECT_EQ(again.rendered, c.rendered);

@@ -13,6 +13,7 @@
 #include "formats/evtx/Reader.h"
 #include "formats/evtx/XmlRendering.h"
 #include "testlib/writers/EvtxWriter.h"
+#include "CopiedChunks.h"
 
 namespace korvane::formats::evtx {
 namespace {
@@ -173,30 +174,6 @@ struct ReadRecord {
   EventFields fields;
 };
 
-// A file's chunks handed over one at a time from a copy, as a file read a chunk at a time gives
-// them; a read error at slot `failAt`.
-class CopiedChunks final : public ChunkSource {
- public:
-  explicit CopiedChunks(const ByteVector& file, std::uint32_t failAt = ~0u) : file_(file), failAt_(failAt) {}
-  std::optional<ByteView> chunk(std::uint32_t slot) override {
-    if (slot == failAt_) return std::nullopt;
-    const std::size_t offset = kFileHeaderBlockSize + std::size_t{slot} * kChunkSize;
-    const std::size_t length = offset < file_.size() ? std::min(kChunkSize, file_.size() - offset) : 0;
-    copy_.assign(file_.begin() + static_cast<std::ptrdiff_t>(offset),
-                 file_.begin() + static_cast<std::ptrdiff_t>(offset + length));
-    return ByteView(copy_.data(), copy_.size());
-  }
-
- private:
-  const ByteVector& file_;
-  std::uint32_t failAt_;
-  ByteVector copy_;
-};
-
-EvtxReader chunkedReader(const ByteVector& file, ChunkSource& chunks) {
-  return EvtxReader(ByteView(file.data(), std::min(file.size(), kFileHeaderBlockSize)), file.size(), chunks, true);
-}
-
 std::vector<ReadRecord> readWith(EvtxReader& reader) {
   std::vector<ReadRecord> out;
   TextBuffer walked;
@@ -224,7 +201,7 @@ std::vector<ReadRecord> readAll(const ByteVector& file, ReaderStats* stats = nul
   std::vector<ReadRecord> out = readWith(reader);
   if (stats) *stats = reader.stats();
   CopiedChunks chunks(file);
-  EvtxReader chunked = chunkedReader(file, chunks);
+  EvtxReader chunked = chunks.reader(true);
   const std::vector<ReadRecord> again = readWith(chunked);
   EXPECT_EQ(again.size(), out.size());
   for (std::size_t i = 0; i < std::min(again.size(), out.size()); ++i) {
@@ -513,7 +490,7 @@ ByteVector chunkOf(std::uint64_t firstId, int count);
 TEST(EvtxReader, ChunkSourceReadErrorEndsTheReading) {
   const ByteVector file = writeEvtxFile({chunkOf(1, 2), chunkOf(10, 2), chunkOf(20, 2)});
   CopiedChunks chunks(file, 1);
-  EvtxReader reader = chunkedReader(file, chunks);
+  EvtxReader reader = chunks.reader(true);
   std::vector<std::uint64_t> read;
   while (reader.next()) read.push_back(reader.record().id);
   EXPECT_EQ(read, (std::vector<std::uint64_t>{1, 2}));
@@ -525,9 +502,9 @@ TEST(EvtxReader, ChunkSourceReadErrorEndsTheReading) {
   ByteVector headless = file;
   std::fill(headless.begin(), headless.begin() + 8, 0);
   CopiedChunks fromCopy(headless);
-  EXPECT_TRUE(chunkedReader(headless, fromCopy).isEvtx());
+  EXPECT_TRUE(fromCopy.reader().isEvtx());
   CopiedChunks failing(headless, 0);
-  EXPECT_FALSE(chunkedReader(headless, failing).isEvtx());
+  EXPECT_FALSE(failing.reader().isEvtx());
 }
 
 ByteVector chunkOf(std::uint64_t firstId, int count) {
